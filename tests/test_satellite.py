@@ -1,0 +1,330 @@
+import math
+import os
+import re
+
+import pytest
+
+from quorvane._quorvane import astro_func_interface, set_jpl_ephemeris_file_path
+from quorvane._quorvane.bodies import Satellite
+from quorvane._quorvane.elements import (BoreToBodyAngles, Ephemeris, KeplerianElements,
+                                         KeplerianState, OrbitPlotData, RelativeState, TLE)
+from quorvane._quorvane.enums import (Classification, KeplerianType, ReferenceFrame,
+                                      TimeSystem)
+from quorvane._quorvane.propagation import ForceProperties
+from quorvane._quorvane.saal import TLEInterface
+from quorvane._quorvane.time import Epoch, TimeSpan
+
+# Element sets at 2024-01-01 12:00 UTC (day 27029.5), written with the sgp4
+# package's exporter: two low orbits, a navigation-like MEO, a GEO and a
+# Molniya-like HEO (the last three take the deep-space branch).
+ORBITS = {
+    "LEO400": ("1 90001U          24001.50000000  .00000000  00000-0  10000-3 0    09",
+               "2 90001  51.6000 247.0000 0005000 130.0000 325.0000 15.50000000    07"),
+    "LEO1000": ("1 90002U          24001.50000000  .00000000  00000-0  20000-4 0    02",
+                "2 90002  99.5000  30.0000 0012000  90.0000  10.0000 13.70000000    03"),
+    "MEO": ("1 90003U          24001.50000000  .00000000  00000-0  00000+0 0    06",
+            "2 90003  55.0000 120.0000 0100000  40.0000 200.0000  2.00560000    07"),
+    "GEO": ("1 90004U          24001.50000000  .00000000  00000-0  00000+0 0    07",
+            "2 90004   0.0500  80.0000 0002000 200.0000 100.0000  1.00270000    03"),
+    "HEO": ("1 90005U          24001.50000000  .00000000  00000-0  00000+0 0    08",
+            "2 90005  63.4000 300.0000 7400000 270.0000  10.0000  2.00620000    03"),
+}
+DAY0 = 27029.5
+UUID4 = re.compile(r"^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
+
+
+def utc(day):
+    return Epoch.from_days_since_1950(day, TimeSystem.UTC)
+
+
+def satellite(orbit="LEO400"):
+    return Satellite.from_tle(TLE.from_lines(*ORBITS[orbit]))
+
+
+def xyz(v):
+    return (v.x, v.y, v.z)
+
+
+def brouwer_state(a=7000.0, e=0.01, epoch=DAY0, kind=KeplerianType.MeanBrouwerGP):
+    elements = KeplerianElements(a, e, 45.0, 10.0, 20.0, 30.0)
+    return KeplerianState(utc(epoch), elements, ReferenceFrame.TEME, kind)
+
+
+def test_bare_satellite_defaults():
+    s = Satellite()
+    assert UUID4.match(s.id) and s.id != Satellite().id
+    assert (s.norad_id, s.name, s.keplerian_state) == (99999, None, None)
+    assert s.force_properties.drag_term == pytest.approx(0.01)
+    assert s.get_state_at_epoch(utc(DAY0)) is None
+    assert s.get_ephemeris(utc(DAY0), utc(DAY0 + 1), TimeSpan.from_minutes(10)) is None
+    assert s.get_plot_data(utc(DAY0), utc(DAY0 + 1), TimeSpan.from_minutes(10)) is None
+    assert (s.periapsis, s.apoapsis, s.geodetic_position, s.to_tle()) == (None,) * 4
+    with pytest.raises(ValueError, match="^Inertial propagator is not set$"):
+        s.step_to_epoch(utc(DAY0))
+
+
+def test_from_tle_copies_identity_and_keeps_the_callers_set():
+    tle = TLE.from_lines("0 ISS", *ORBITS["LEO400"])
+    s = Satellite.from_tle(tle)
+    assert (s.id, s.norad_id, s.name) == (tle.id, 90001, "ISS")
+    assert s.keplerian_state.type == KeplerianType.MeanKozaiGP
+    del s
+    assert tle.lines[0].startswith("1 90001U")
+
+
+def test_identity_setters():
+    s = Satellite()
+    s.id, s.name, s.norad_id = "sat-a", "Alpha", 42
+    assert (s.id, s.name, s.norad_id) == ("sat-a", "Alpha", 42)
+    s.name = None
+    assert s.name is None
+    with pytest.raises(AttributeError, match="can't delete attribute"):
+        del s.name
+    with pytest.raises(TypeError, match="argument 'norad_id'"):
+        s.norad_id = "x"
+
+
+def test_mean_state_makes_a_bare_satellite_propagatable():
+    s = Satellite()
+    s.keplerian_state = brouwer_state()
+    assert s.get_state_at_epoch(utc(DAY0 + 0.1)) is not None
+    tle = s.to_tle()
+    assert tle.classification == Classification.Unclassified and tle.designator == ""
+    assert tle.id == s.id and tle.norad_id == 99999
+    assert (s.periapsis, s.apoapsis) == (pytest.approx(6930.0), pytest.approx(7070.0))
+
+
+def test_osculating_state_is_stored_but_keeps_the_previous_orbit():
+    s = satellite()
+    before = xyz(s.get_state_at_epoch(utc(DAY0)).position)
+    with pytest.raises(ValueError, match="^Osculating elements not implemented$"):
+        s.keplerian_state = brouwer_state(kind=KeplerianType.Osculating)
+    assert s.keplerian_state.type == KeplerianType.Osculating
+    assert xyz(s.get_state_at_epoch(utc(DAY0)).position) == before
+    assert s.to_tle().type == KeplerianType.Osculating
+    bare = Satellite()
+    with pytest.raises(ValueError):
+        bare.keplerian_state = brouwer_state(kind=KeplerianType.Osculating)
+    assert bare.get_state_at_epoch(utc(DAY0)) is None
+
+
+def test_force_properties_rebuild_the_propagator():
+    s = Satellite()
+    s.keplerian_state = brouwer_state(a=6700.0, e=0.001)
+    slow = s.get_state_at_epoch(utc(DAY0 + 3))
+    fp = ForceProperties(0.0, 1.0, 2.2, 0.01, 1.0, 0.0, 0.0)
+    s.force_properties = fp
+    assert s.force_properties.drag_coefficient == 2.2
+    fast = s.get_state_at_epoch(utc(DAY0 + 3))
+    assert math.dist(xyz(slow.position), xyz(fast.position)) > 1.0
+
+
+def test_step_to_epoch_moves_the_orbit_to_the_new_epoch():
+    s = satellite()
+    target = utc(DAY0 + 0.5)
+    want = xyz(s.get_state_at_epoch(target).position)
+    s.step_to_epoch(target)
+    assert s.keplerian_state.epoch.days_since_1950 == pytest.approx(DAY0 + 0.5, abs=1e-8)
+    # The re-epoched set goes through element text: mean anomaly to 1e-4
+    # degree is ~12 m at this radius.
+    assert xyz(s.get_state_at_epoch(target).position) == pytest.approx(want, abs=0.05)
+
+
+def test_geodetic_position_of_an_equatorial_orbit():
+    s = Satellite()
+    elements = KeplerianElements(7000.0, 0.0, 0.0, 0.0, 0.0, 0.0)
+    s.keplerian_state = KeplerianState(utc(DAY0), elements, ReferenceFrame.TEME,
+                                       KeplerianType.MeanBrouwerGP)
+    g = s.geodetic_position
+    assert g.latitude == pytest.approx(0.0, abs=1e-9)
+    # Height above the WGS-84 equator (6378.137 km).
+    assert g.altitude == pytest.approx(7000.0 - 6378.137, abs=1e-6)
+
+
+def test_ephemeris_quarter_span_and_cache():
+    s = satellite()
+    start, end = utc(DAY0), utc(DAY0 + 1 / 24)
+    e = s.get_ephemeris(start, end, TimeSpan.from_minutes(30))
+    assert isinstance(e, Ephemeris) and e.number_of_states == 5
+    assert e.satellite_id == s.id and e.norad_id == 90001
+    for k in range(5):
+        # Samples are stored entries: their epochs come from repeated
+        # addition of the step, equal to k steps within 1e-10 day.
+        got = e.get_state_at_epoch(utc(DAY0 + k * 15 / 1440))
+        assert got.epoch.days_since_1950 == pytest.approx(DAY0 + k * 15 / 1440, abs=1e-10)
+        want = s.get_state_at_epoch(got.epoch)
+        assert xyz(got.position) == pytest.approx(xyz(want.position), abs=1e-9)
+    assert s.get_ephemeris(start, end, TimeSpan.from_minutes(30)).id == e.id
+    s.step_to_epoch(utc(DAY0 + 2))
+    assert s.get_ephemeris(start, end, TimeSpan.from_minutes(30)).id == e.id
+    # Same day counts in another time system share the key.
+    tai = Epoch.from_days_since_1950(DAY0, TimeSystem.TAI)
+    assert s.get_ephemeris(tai, utc(DAY0 + 1 / 24), TimeSpan.from_minutes(30)).id == e.id
+    assert s.get_ephemeris(start, end, TimeSpan.from_minutes(20)).id != e.id
+
+
+@pytest.mark.parametrize("end_day, step_minutes", [
+    (DAY0 - 0.1, 10.0),   # end before start
+    (DAY0, 10.0),         # empty span
+    (DAY0 + 0.1, 0.0),    # no step
+    (DAY0 + 0.1, -5.0),   # backward step
+])
+def test_ephemeris_without_a_forward_step_holds_the_first_state(end_day, step_minutes):
+    e = satellite().get_ephemeris(utc(DAY0), utc(end_day), TimeSpan.from_minutes(step_minutes))
+    assert e.number_of_states == 1
+    assert e.get_state_at_epoch(utc(DAY0 + 5)).epoch.days_since_1950 == DAY0
+
+
+def test_plot_data_samples_on_the_step():
+    s = satellite()
+    d = s.get_plot_data(start=utc(DAY0), end=utc(DAY0 + 1 / 24), step=TimeSpan.from_minutes(30))
+    assert isinstance(d, OrbitPlotData) and d.satellite_id == s.id
+    assert d.epochs == ["2024-01-01T12:00:00.000", "2024-01-01T12:30:00.000",
+                        "2024-01-01T13:00:00.000"]
+    columns = [d.latitudes, d.longitudes, d.altitudes, d.semi_major_axes, d.eccentricities,
+               d.inclinations, d.raans, d.radii, d.apogee_radii, d.perigee_radii]
+    assert all(len(c) == 3 for c in columns)
+    for apo, peri, a in zip(d.apogee_radii, d.perigee_radii, d.semi_major_axes):
+        assert (apo + peri) / 2 == pytest.approx(a, rel=1e-12)
+    assert all(6600 < r < 6900 for r in d.radii) and all(380 < h < 500 for h in d.altitudes)
+    assert all(abs(i - 51.6) < 0.2 for i in d.inclinations)
+    d.radii.append(1.0)
+    assert len(d.radii) == 3
+
+
+def test_plot_data_keeps_the_tai_reading():
+    d = satellite().get_plot_data(Epoch.from_days_since_1950(DAY0, TimeSystem.TAI), utc(DAY0),
+                                  TimeSpan.from_minutes(10))
+    assert d.epochs == ["2024-01-01T12:00:00.000"]
+
+
+def test_relative_state_in_the_origin_frame():
+    a, b = satellite("LEO400"), satellite("LEO1000")
+    epoch = utc(DAY0 + 0.2)
+    r = b.get_relative_state_at_epoch(a, epoch)
+    assert isinstance(r, RelativeState)
+    assert (r.origin_satellite_id, r.secondary_satellite_id) == (a.id, b.id)
+    assert r.epoch.days_since_1950 == epoch.days_since_1950
+    pa, va = a.get_state_at_epoch(epoch).position, a.get_state_at_epoch(epoch).velocity
+    pb = b.get_state_at_epoch(epoch).position
+    radial = [c / math.hypot(*xyz(pa)) for c in xyz(pa)]
+    diff = [q - p for p, q in zip(xyz(pa), xyz(pb))]
+    assert r.position.x == pytest.approx(sum(d * u for d, u in zip(diff, radial)), abs=1e-6)
+    assert math.hypot(*xyz(r.position)) == pytest.approx(math.hypot(*diff), abs=1e-6)
+    assert b.get_relative_state_at_epoch(Satellite(), epoch) is None
+
+
+def test_earth_angle_is_180_for_a_target_straight_above():
+    low = Satellite()
+    low.keplerian_state = brouwer_state(a=7000.0, e=0.0)
+    high = Satellite()
+    high.keplerian_state = brouwer_state(a=7000.0, e=0.0)
+    epoch = utc(DAY0)
+    # Same elements but a larger orbit at the same anomaly: radially outward
+    # only to first order, so compare against the exact geometry as well.
+    high.keplerian_state = brouwer_state(a=7100.0, e=0.0)
+    angles = low.get_body_angles_at_epoch(high, epoch)
+    assert isinstance(angles, BoreToBodyAngles)
+    p1, p2 = xyz(low.get_state_at_epoch(epoch).position), xyz(high.get_state_at_epoch(epoch).position)
+    b = [q - p for p, q in zip(p1, p2)]
+    cosine = -sum(x * y for x, y in zip(b, p1)) / (math.hypot(*b) * math.hypot(*p1))
+    assert angles.earth_angle == pytest.approx(math.degrees(math.acos(cosine)), abs=1e-9)
+    assert angles.earth_angle > 170.0
+    assert low.get_body_angles_at_epoch(Satellite(), epoch) is None
+
+
+# Worst interpolation error over one day of a satellite's ephemeris against
+# direct propagation of the same satellite (our SGP4, itself checked against
+# the sgp4 package). Measured (km, km/s), queries at five points of every
+# interval:
+#   LEO400   1 min 3.8e-4 3.4e-5 | 2 min 6.0e-3 1.6e-4 | 10 min 3.7    1.9e-2
+#   LEO1000  1 min 2.6e-4 2.8e-5 | 2 min 4.0e-3 1.1e-4 | 10 min 2.5    1.3e-2
+#   MEO      1 min 6.1e-5 1.6e-5 | 2 min 1.2e-4 1.6e-5 | 10 min 4.4e-3 2.6e-5
+#   GEO      1 min 4.1e-4 1.1e-4 | 2 min 8.2e-4 1.1e-4 | 10 min 4.1e-3 1.1e-4
+#   HEO      1 min 1.0e-2 2.7e-3 | 2 min 2.2e-2 2.6e-3 | 10 min 9.5    5.0e-2
+# Low orbits follow the h^4 law of cubic Hermite interpolation (x16 from 1 to
+# 2 min, ~x600 to 10 min). The deep-space orbits have a floor: SGP4's
+# deep-space terms are not smooth in time, so the velocity error stays near
+# 1e-5..3e-3 km/s whatever the step. Bounds are the measured values with a
+# margin of 2 to 3.
+ACCURACY_BOUNDS = [
+    ("LEO400", 1, 1e-3, 1e-4), ("LEO400", 2, 1.5e-2, 4e-4), ("LEO400", 10, 8.0, 4e-2),
+    ("LEO1000", 1, 1e-3, 1e-4), ("LEO1000", 2, 1e-2, 3e-4), ("LEO1000", 10, 5.0, 3e-2),
+    ("MEO", 1, 2e-4, 5e-5), ("MEO", 2, 3e-4, 5e-5), ("MEO", 10, 1e-2, 6e-5),
+    ("GEO", 1, 1e-3, 3e-4), ("GEO", 2, 2e-3, 3e-4), ("GEO", 10, 1e-2, 3e-4),
+    ("HEO", 1, 3e-2, 6e-3), ("HEO", 2, 5e-2, 6e-3), ("HEO", 10, 20.0, 0.1),
+]
+
+
+@pytest.mark.parametrize("orbit, step_minutes, max_km, max_km_s", ACCURACY_BOUNDS)
+def test_ephemeris_interpolation_error_over_a_day(orbit, step_minutes, max_km, max_km_s):
+    s = satellite(orbit)
+    e = s.get_ephemeris(utc(DAY0), utc(DAY0 + 1), TimeSpan.from_minutes(step_minutes))
+    assert e.number_of_states == 1440 // step_minutes + 1
+    worst_km = worst_km_s = 0.0
+    for k in range(1440 // step_minutes):
+        for tau in (0.15, 0.35, 0.5, 0.65, 0.85):
+            epoch = utc(DAY0 + (k + tau) * step_minutes / 1440)
+            got, want = e.get_state_at_epoch(epoch), s.get_state_at_epoch(epoch)
+            worst_km = max(worst_km, math.dist(xyz(got.position), xyz(want.position)))
+            worst_km_s = max(worst_km_s, math.dist(xyz(got.velocity), xyz(want.velocity)))
+    assert worst_km < max_km and worst_km_s < max_km_s
+
+
+@pytest.fixture(scope="module")
+def de421_path():
+    skyfield_data = pytest.importorskip("skyfield_data")
+    path = os.path.join(os.path.dirname(skyfield_data.__file__), "data", "de421.bsp")
+    set_jpl_ephemeris_file_path(path)
+    return path
+
+
+def angle_deg(u, v):
+    cosine = sum(a * b for a, b in zip(u, v)) / (math.hypot(*u) * math.hypot(*v))
+    return math.degrees(math.acos(max(-1.0, min(1.0, cosine))))
+
+
+@pytest.mark.parametrize("day", [DAY0, DAY0 + 100.3, DAY0 + 2000.7, DAY0 - 365.6])
+def test_body_angles_against_skyfield(de421_path, day):
+    # Reference: skyfield's geometric geocentric Sun and Moon from DE421 in its
+    # TEME frame. Both sides use the same DE421 and an IAU-1976/1980 TEME;
+    # they differ by the 23 mas frame bias and skyfield's finer nutation, a
+    # few milliarcseconds, so 2e-5 degree (72 mas) is a safe bound.
+    from skyfield.api import load, load_file
+    from skyfield.sgp4lib import TEME
+    a, b = satellite("LEO400"), satellite("GEO")
+    epoch = utc(day)
+    angles = a.get_body_angles_at_epoch(b, epoch)
+    p1, p2 = xyz(a.get_state_at_epoch(epoch).position), xyz(b.get_state_at_epoch(epoch).position)
+    boresight = [q - p for p, q in zip(p1, p2)]
+    ts = load.timescale(builtin=True)
+    t = ts.utc(1950, 1, day)
+    planets = load_file(de421_path)
+    earth = planets["earth"]
+    sun = (planets["sun"] - earth).at(t).frame_xyz(TEME).km
+    moon = (planets["moon"] - earth).at(t).frame_xyz(TEME).km
+    assert angles.sun_angle == pytest.approx(
+        angle_deg(boresight, [s - p for s, p in zip(sun, p1)]), abs=2e-5)
+    assert angles.moon_angle == pytest.approx(
+        angle_deg(boresight, [m - p for m, p in zip(moon, p1)]), abs=2e-5)
+    assert angles.earth_angle == pytest.approx(angle_deg(boresight, [-p for p in p1]), abs=1e-9)
+    # The same vectors as the layer's own Sun and Moon give.
+    sun_ours, moon_ours = astro_func_interface.get_jpl_sun_and_moon_position(day)
+    assert angles.sun_angle == pytest.approx(
+        angle_deg(boresight, [s - p for s, p in zip(sun_ours, p1)]), abs=1e-9)
+    assert angles.moon_angle == pytest.approx(
+        angle_deg(boresight, [m - p for m, p in zip(moon_ours, p1)]), abs=1e-9)
+
+
+def test_dropped_satellites_leave_no_element_sets_loaded():
+    before = TLEInterface.count_loaded()
+    sats = [satellite(name) for name in ORBITS]
+    bare = Satellite()
+    bare.keplerian_state = brouwer_state()
+    bare.keplerian_state = brouwer_state(a=7100.0)
+    bare.force_properties = ForceProperties(0.0, 1.0, 2.2, 0.01, 1.0, 0.0, 0.0)
+    sats[0].step_to_epoch(utc(DAY0 + 1))
+    sats[1].to_tle()
+    assert TLEInterface.count_loaded() == before + len(ORBITS) + 1
+    del sats, bare
+    assert TLEInterface.count_loaded() == before
