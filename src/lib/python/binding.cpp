@@ -138,6 +138,21 @@ void check_param_count(const char* name, std::size_t declared, std::size_t expec
                         " parameters for a callable taking " + std::to_string(expected));
   }
 }
+SignatureSpec signature_spec(const Params& params, bool has_self, nb::object (*annotations)()) {
+  SignatureSpec spec;
+  if (has_self) spec.self_name = "self";
+  for (const Param& p : params) {
+    spec.names.emplace_back(p.name);
+    spec.optional.push_back(p.optional);
+  }
+  spec.annotations = annotations;
+  return spec;
+}
+
+std::string module_name(nb::handle m) { return nb::cast<std::string>(m.attr("__name__")); }
+
+std::string class_name(nb::handle cls) { return nb::cast<std::string>(cls.attr("__qualname__")); }
+
 }  // namespace detail
 
 void add_to_all(nb::module_& m, const char* name) {
@@ -155,13 +170,15 @@ void raise_no_constructor(const char* name) {
   raise(PyExc_TypeError, std::string("No constructor defined for ") + name);
 }
 
-nb::object make_property(nb::handle getter, nb::handle setter) {
+nb::object make_property(nb::handle getter, nb::handle setter, const char* doc) {
   // Lives as long as the process: the classes holding it are never freed.
   static nb::handle refuse_delete = nb::cpp_function([](nb::handle) {
                                       raise(PyExc_AttributeError, "can't delete attribute");
                                     }).release();
   nb::object property = nb::module_::import_("builtins").attr("property");
-  return property(getter, setter, refuse_delete);
+  nb::object text = nb::none();
+  if (doc != nullptr) text = nb::str(doc);
+  return property(getter, setter, refuse_delete, text);
 }
 
 std::string zero_terminated(const std::string& text) {

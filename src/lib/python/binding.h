@@ -14,6 +14,12 @@
 //   qv::py::def_property(cls, "x", getter, [](Vec& v, double x) { v.x = x; });
 //   qv::py::def_function(m, "ds50_utc_to_ut1", &fn, {"ds50_utc"});
 //
+// Every def_* and add_* helper takes an optional docstring as its last
+// argument. Functions, methods and constructors show their real signature in
+// help() and inspect.signature: the parameter names given here, annotations
+// from the C++ parameter and result types, and a default of None for opt()
+// parameters.
+//
 // Parameter types: any nanobind-castable type (numbers, str, bound classes,
 // enumerations), integers (range-checked, OverflowError when out of range),
 // std::array<T, N> (any sequence of exactly N items), std::vector<T> (any
@@ -40,8 +46,10 @@
 #include <utility>
 #include <vector>
 
+#include "lib/python/annotations.h"
 #include "lib/python/enum_casters.h"
 #include "lib/python/errors.h"
+#include "lib/python/function_object.h"
 #include "lib/python/saal_text.h"
 
 namespace qv::py {
@@ -285,6 +293,22 @@ constexpr std::size_t arity() {
 
 void check_param_count(const char* name, std::size_t declared, std::size_t expected);
 
+// One annotation per parameter after the first `Skip`, then the result's.
+template <class Fn, std::size_t Skip, class R = typename callable_traits<Fn>::result>
+nb::object annotations_of() {
+  using Args = typename callable_traits<Fn>::args;
+  constexpr std::size_t N = std::tuple_size_v<Args> - Skip;
+  return []<std::size_t... I>(std::index_sequence<I...>) {
+    return nb::make_tuple(annotate<std::tuple_element_t<Skip + I, Args>>(true)...,
+                          annotate<R>(false));
+  }(std::make_index_sequence<N>{});
+}
+
+SignatureSpec signature_spec(const Params& params, bool has_self, nb::object (*annotations)());
+
+std::string module_name(nb::handle m);
+std::string class_name(nb::handle cls);
+
 }  // namespace detail
 
 // Appends `name` to the module's `__all__`, creating the list on first use.
@@ -294,11 +318,17 @@ void add_to_all(nb::module_& m, const char* name);
 void add_member(nb::module_& m, const char* name, nb::handle value);
 
 template <class Fn>
-void def_function(nb::module_& m, const char* name, Fn fn, Params params = {}) {
+void def_function(nb::module_& m, const char* name, Fn fn, Params params = {},
+                  const char* doc = nullptr) {
   detail::check_param_count(name, params.size(), detail::arity<Fn>());
-  m.def(name, [fn, params, name](nb::args args, nb::kwargs kwargs) {
-    return detail::call<0>(name, fn, params, args, kwargs);
-  });
+  nb::object impl = nb::cpp_function(
+      [fn, params, name](nb::args args, nb::kwargs kwargs) {
+        return detail::call<0>(name, fn, params, args, kwargs);
+      },
+      nb::name(name));
+  m.attr(name) = make_function(
+      impl, name, name, detail::module_name(m), doc,
+      detail::signature_spec(params, false, &detail::annotations_of<Fn, 0>), Binding::Plain);
   add_to_all(m, name);
 }
 
@@ -316,8 +346,14 @@ void refuse_construction(nb::class_<T>& cls, const char* name) {
 // `__all__`. Calling it raises TypeError "No constructor defined for <name>";
 // instances come from the C++ side.
 template <class T>
-nb::class_<T> add_class(nb::module_& m, const char* name) {
-  nb::class_<T> cls(m, name);
+nb::class_<T> new_class(nb::module_& m, const char* name, const char* doc) {
+  if (doc != nullptr) return nb::class_<T>(m, name, doc);
+  return nb::class_<T>(m, name);
+}
+
+template <class T>
+nb::class_<T> add_class(nb::module_& m, const char* name, const char* doc = nullptr) {
+  nb::class_<T> cls = new_class<T>(m, name, doc);
   cls.attr("__module__") = "builtins";
   refuse_construction(cls, name);
   add_to_all(m, name);
@@ -326,8 +362,8 @@ nb::class_<T> add_class(nb::module_& m, const char* name) {
 
 // Like add_class, for a class with a Python constructor: follow with def_init.
 template <class T>
-nb::class_<T> add_constructible_class(nb::module_& m, const char* name) {
-  nb::class_<T> cls(m, name);
+nb::class_<T> add_constructible_class(nb::module_& m, const char* name, const char* doc = nullptr) {
+  nb::class_<T> cls = new_class<T>(m, name, doc);
   cls.attr("__module__") = "builtins";
   add_to_all(m, name);
   return cls;
@@ -336,8 +372,8 @@ nb::class_<T> add_constructible_class(nb::module_& m, const char* name) {
 // Like add_class, for a class that no module lists (reachable only through
 // type() of its instances).
 template <class T>
-nb::class_<T> add_unlisted_class(nb::module_& m, const char* name) {
-  nb::class_<T> cls(m, name);
+nb::class_<T> add_unlisted_class(nb::module_& m, const char* name, const char* doc = nullptr) {
+  nb::class_<T> cls = new_class<T>(m, name, doc);
   cls.attr("__module__") = "builtins";
   refuse_construction(cls, name);
   nb::delattr(m, name);
@@ -346,7 +382,7 @@ nb::class_<T> add_unlisted_class(nb::module_& m, const char* name) {
 
 // Gives the class a constructor built by `make(args...)`.
 template <class T, class Make>
-void def_init(nb::class_<T>& cls, Make make, Params params = {}) {
+void def_init(nb::class_<T>& cls, Make make, Params params = {}, const char* doc = nullptr) {
   detail::check_param_count("__init__", params.size(), detail::arity<Make>());
   cls.def("__init__", [make, params](T* self, nb::args args, nb::kwargs kwargs) {
     using Args = typename detail::callable_traits<Make>::args;
@@ -360,23 +396,43 @@ void def_init(nb::class_<T>& cls, Make make, Params params = {}) {
     };
     new (self) T(build(std::make_index_sequence<N>{}));
   });
+  // Construction keeps the binding layer's fast path; the class attribute
+  // shows the signature and forwards explicit __init__ calls.
+  const std::string qualname = detail::class_name(cls) + ".__init__";
+  cls.attr("__init__") = make_function(
+      cls.attr("__init__"), "__init__", qualname, "builtins", doc,
+      detail::signature_spec(params, true, &detail::annotations_of<Make, 0, void>),
+      Binding::Method);
 }
 
 // A method; `fn` takes the instance (T& or const T&) first.
 template <class T, class Fn>
-void def_method(nb::class_<T>& cls, const char* name, Fn fn, Params params = {}) {
+void def_method(nb::class_<T>& cls, const char* name, Fn fn, Params params = {},
+                const char* doc = nullptr) {
   detail::check_param_count(name, params.size() + 1, detail::arity<Fn>());
-  cls.def(name, [fn, params, name](T& self, nb::args args, nb::kwargs kwargs) {
-    return detail::call<1>(name, fn, params, args, kwargs, self);
-  });
+  nb::object impl = nb::cpp_function(
+      [fn, params, name](T& self, nb::args args, nb::kwargs kwargs) {
+        return detail::call<1>(name, fn, params, args, kwargs, self);
+      },
+      nb::name(name));
+  cls.attr(name) = make_function(
+      impl, name, detail::class_name(cls) + "." + name, "builtins", doc,
+      detail::signature_spec(params, true, &detail::annotations_of<Fn, 1>), Binding::Method);
 }
 
 template <class T, class Fn>
-void def_static(nb::class_<T>& cls, const char* name, Fn fn, Params params = {}) {
+void def_static(nb::class_<T>& cls, const char* name, Fn fn, Params params = {},
+                const char* doc = nullptr) {
   detail::check_param_count(name, params.size(), detail::arity<Fn>());
-  cls.def_static(name, [fn, params, name](nb::args args, nb::kwargs kwargs) {
-    return detail::call<0>(name, fn, params, args, kwargs);
-  });
+  nb::object impl = nb::cpp_function(
+      [fn, params, name](nb::args args, nb::kwargs kwargs) {
+        return detail::call<0>(name, fn, params, args, kwargs);
+      },
+      nb::name(name));
+  nb::object f = make_function(
+      impl, name, detail::class_name(cls) + "." + name, "builtins", doc,
+      detail::signature_spec(params, false, &detail::annotations_of<Fn, 0>), Binding::Plain);
+  cls.attr(name) = nb::borrow(reinterpret_cast<PyObject*>(&PyStaticMethod_Type))(f);
 }
 
 // A class attribute holding a constant.
@@ -385,19 +441,20 @@ void def_constant(nb::class_<T>& cls, const char* name, V value) {
   cls.attr(name) = nb::cast(value);
 }
 
-nb::object make_property(nb::handle getter, nb::handle setter);
+nb::object make_property(nb::handle getter, nb::handle setter, const char* doc = nullptr);
 
 // A read-only property; `get` takes const T&.
 template <class T, class Get>
-void def_readonly(nb::class_<T>& cls, const char* name, Get get) {
+void def_readonly(nb::class_<T>& cls, const char* name, Get get, const char* doc = nullptr) {
   nb::object getter = nb::cpp_function([get](const T& self) { return get(self); });
-  cls.attr(name) = make_property(getter, nb::none());
+  cls.attr(name) = make_property(getter, nb::none(), doc);
 }
 
 // A settable property; `set` takes (T&, value) and may return a Status, whose
 // failure raises ValueError.
 template <class T, class Get, class Set>
-void def_property(nb::class_<T>& cls, const char* name, Get get, Set set) {
+void def_property(nb::class_<T>& cls, const char* name, Get get, Set set,
+                  const char* doc = nullptr) {
   using Value = std::tuple_element_t<1, typename detail::callable_traits<Set>::args>;
   using R = typename detail::callable_traits<Set>::result;
   nb::object getter = nb::cpp_function([get](const T& self) { return get(self); });
@@ -411,7 +468,7 @@ void def_property(nb::class_<T>& cls, const char* name, Get get, Set set) {
         }
       },
       nb::arg("self"), nb::arg("value").none());
-  cls.attr(name) = make_property(getter, setter);
+  cls.attr(name) = make_property(getter, setter, doc);
 }
 
 // Text arguments that the layer reads as zero-terminated strings: a zero
