@@ -45,3 +45,54 @@ def test_names_and_unbound_calls():
     assert Epoch.to_iso(epoch) == epoch.to_iso()
     with pytest.raises(TypeError):
         Epoch.to_iso(3)
+
+
+def _public_objects():
+    """(dotted name, object) for every public class, function, method and
+    property reachable from the package."""
+    seen = set()
+    modules = [quorvane] + [getattr(quorvane._quorvane, n) for n in quorvane._quorvane.__all__
+                            if inspect.ismodule(getattr(quorvane._quorvane, n))]
+    for module in modules:
+        for name in getattr(module, "__all__", []):
+            obj = getattr(module, name)
+            if id(obj) in seen or inspect.ismodule(obj):
+                continue
+            seen.add(id(obj))
+            dotted = f"{module.__name__}.{name}"
+            if inspect.isclass(obj):
+                yield dotted, obj
+                for attr, member in vars(obj).items():
+                    if not attr.startswith("_") and (callable(member) or
+                                                     isinstance(member, property)):
+                        yield f"{dotted}.{attr}", getattr(obj, attr)
+                    elif isinstance(member, (staticmethod, classmethod)):
+                        yield f"{dotted}.{attr}", getattr(obj, attr)
+            elif callable(obj):
+                yield dotted, obj
+
+
+def _constructible(cls):
+    try:
+        cls()
+    except TypeError as error:
+        return "No constructor defined" not in str(error)
+    return True
+
+
+# The exception class the module creates carries no docstring by design.
+UNDOCUMENTED = {"quorvane.SAALError"}
+
+
+@pytest.mark.parametrize("name, obj", list(_public_objects()), ids=lambda v: v
+                         if isinstance(v, str) else "")
+def test_every_public_name_has_a_docstring_and_a_signature(name, obj):
+    if name in UNDOCUMENTED:
+        return
+    assert (obj.__doc__ or "").strip(), f"{name} has no docstring"
+    if isinstance(obj, property) or (inspect.isclass(obj) and not _constructible(obj)):
+        return
+    if inspect.isclass(obj) and obj.__init__ is object.__init__:
+        return
+    signature = str(inspect.signature(obj))
+    assert "*args" not in signature and "**kwargs" not in signature, f"{name}{signature}"

@@ -11,42 +11,68 @@ namespace qv::py {
 
 void bind_satellite(nb::module_& m) {
   using S = Satellite;
-  auto cls = add_constructible_class<S>(m, "Satellite");
-  def_init(cls, [] { return Satellite(); });
+  auto cls = add_constructible_class<S>(m, "Satellite",
+      "A propagatable body: identity, an optional orbit, a force model and the SGP4 "
+      "propagator that mirrors them.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> sat = Satellite.from_tle(tle)\n"
+      "    >>> sat.get_state_at_epoch(tle.epoch + TimeSpan.from_hours(2)).position  # "
+      "TEME km");
+  def_init(cls, [] { return Satellite(); }, {},
+      "A satellite with a new identifier, no orbit, catalogue number 99999 and the "
+      "default force model.");
   def_static(
-      cls, "from_tle", [](const TLE& tle) { return S::from_tle(tle.copy()); }, {"tle"});
+      cls, "from_tle", [](const TLE& tle) { return S::from_tle(tle.copy()); }, {"tle"},
+      "A satellite with the identity, orbit and force model of `tle`, propagated by SGP4.");
   def_property(
-      cls, "id", [](const S& s) { return s.id(); }, [](S& s, std::string id) { s.set_id(id); });
+      cls, "id", [](const S& s) { return s.id(); }, [](S& s, std::string id) { s.set_id(id); },
+      "Identifier (UUID text unless set).");
   def_property(
       cls, "name", [](const S& s) { return s.name(); },
-      [](S& s, std::optional<std::string> name) { s.set_name(name); });
+      [](S& s, std::optional<std::string> name) { s.set_name(name); },
+      "Name, or None.");
   def_property(
       cls, "norad_id", [](const S& s) { return s.norad_id(); },
-      [](S& s, std::int32_t norad_id) { s.set_norad_id(norad_id); });
+      [](S& s, std::int32_t norad_id) { s.set_norad_id(norad_id); },
+      "Satellite catalogue number (99999 for none).");
   def_property(
       cls, "keplerian_state", [](const S& s) { return s.keplerian_state(); },
       [](S& s, const KeplerianState& state) {
         unwrap(s.set_keplerian_state(state), PyExc_ValueError);
-      });
+      },
+      "The orbit at its epoch, or None; setting it rebuilds the propagator (osculating "
+      "states raise ValueError).");
   def_property(
       cls, "force_properties", [](const S& s) { return s.force_properties(); },
       [](S& s, const ForceProperties& fp) {
         unwrap(s.set_force_properties(fp), PyExc_ValueError);
-      });
-  def_readonly(cls, "periapsis", [](const S& s) { return s.periapsis(); });
-  def_readonly(cls, "apoapsis", [](const S& s) { return s.apoapsis(); });
-  def_readonly(cls, "geodetic_position", [](const S& s) { return s.geodetic_position(); });
+      },
+      "The force model; setting it rebuilds the propagator.");
+  def_readonly(cls, "periapsis", [](const S& s) { return s.periapsis(); },
+      "Radius of the nearest point of the orbit in km, or None.");
+  def_readonly(cls, "apoapsis", [](const S& s) { return s.apoapsis(); },
+      "Radius of the farthest point of the orbit in km, or None.");
+  def_readonly(cls, "geodetic_position", [](const S& s) { return s.geodetic_position(); },
+      "Sub-satellite point at the orbit's epoch (two-body), or None.");
   def_method(cls, "to_tle",
-             [](const S& s) { return unwrap(s.to_tle(), PyExc_ValueError); });
+             [](const S& s) { return unwrap(s.to_tle(), PyExc_ValueError); }, {},
+      "An element set of the satellite's identity, orbit and force model; None without "
+      "an orbit.");
   def_method(
       cls, "step_to_epoch",
       [](S& s, const Epoch& epoch) {
         unwrap(s.step_to_epoch(epoch.days_since_1950), PyExc_ValueError);
       },
-      {"epoch"});
+      {"epoch"},
+      "Re-epochs the propagator's element set to `epoch`; ValueError without a "
+      "propagator or when the fit fails.");
   def_method(
       cls, "get_state_at_epoch",
-      [](const S& s, const Epoch& epoch) { return s.get_state_at_epoch(epoch); }, {"epoch"});
+      [](const S& s, const Epoch& epoch) { return s.get_state_at_epoch(epoch); }, {"epoch"},
+      "TEME position (km) and velocity (km/s) at `epoch`; None without a propagator or "
+      "when SGP4 fails.");
   def_method(
       cls, "get_ephemeris",
       [](S& s, const Epoch& start, const Epoch& end, const TimeSpan& step) {
@@ -56,25 +82,45 @@ void bind_satellite(nb::module_& m) {
         }
         return out;
       },
-      {"start_epoch", "end_epoch", "step"});
+      {"start_epoch", "end_epoch", "step"},
+      "An ephemeris from `start_epoch` to `end_epoch` on a step of at most `step` (and "
+      "at most a quarter of the span); cached for the same arguments. None without a "
+      "propagator.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> eph = sat.get_ephemeris(start, start + TimeSpan.from_days(1), "
+      "TimeSpan.from_minutes(10))");
   def_method(
       cls, "get_plot_data",
       [](const S& s, const Epoch& start, const Epoch& end, const TimeSpan& step) {
         return s.get_plot_data(start, end, step);
       },
-      {"start", "end", "step"});
+      {"start", "end", "step"},
+      "Ground track, altitude, elements and radii from `start` to `end` every `step`, as "
+      "OrbitPlotData.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> data = sat.get_plot_data(start, start + TimeSpan.from_hours(3), "
+      "TimeSpan.from_minutes(1))\n"
+      "    >>> max(data.altitudes)   # km");
   def_method(
       cls, "get_body_angles_at_epoch",
       [](const S& s, const S& other, const Epoch& epoch) {
         return s.get_body_angles_at_epoch(other, epoch);
       },
-      {"other", "epoch"});
+      {"other", "epoch"},
+      "Angles (degrees) at this satellite between the direction to `other` and the "
+      "directions to the Earth, the Sun and the Moon at `epoch`.");
   def_method(
       cls, "get_relative_state_at_epoch",
       [](const S& s, const S& origin, const Epoch& epoch) {
         return s.get_relative_state_at_epoch(origin, epoch);
       },
-      {"origin", "epoch"});
+      {"origin", "epoch"},
+      "This satellite's state relative to `origin` at `epoch`, in the origin's radial, "
+      "in-track and cross-track axes (km, km/s).");
 }
 
 }  // namespace qv::py

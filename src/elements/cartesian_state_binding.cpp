@@ -8,23 +8,37 @@ namespace qv::py {
 
 void bind_cartesian_state(nb::module_& m) {
   using C = CartesianState;
-  auto cls = add_constructible_class<C>(m, "CartesianState");
+  auto cls = add_constructible_class<C>(m, "CartesianState",
+      "Position (km) and velocity (km/s) at an epoch in a reference frame.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> state = propagator.get_cartesian_state_at_epoch(epoch)   # TEME\n"
+      "    >>> state.to_frame(ReferenceFrame.J2000).position.magnitude");
   def_init(
       cls,
       [](Epoch epoch, CartesianVector position, CartesianVector velocity, ReferenceFrame frame) {
         return C{epoch, position, velocity, frame};
       },
-      {"epoch", "position", "velocity", "frame"});
-  def_readonly(cls, "position", [](const C& s) { return s.position; });
-  def_readonly(cls, "velocity", [](const C& s) { return s.velocity; });
-  def_readonly(cls, "epoch", [](const C& s) { return s.epoch; });
-  def_method(cls, "get_frame", [](const C& s) { return s.frame; });
+      {"epoch", "position", "velocity", "frame"},
+      "A state of position (km) and velocity (km/s) at `epoch` in `frame`.");
+  def_readonly(cls, "position", [](const C& s) { return s.position; },
+      "Position vector in km.");
+  def_readonly(cls, "velocity", [](const C& s) { return s.velocity; },
+      "Velocity vector in km/s.");
+  def_readonly(cls, "epoch", [](const C& s) { return s.epoch; },
+      "The state's epoch.");
+  def_method(cls, "get_frame", [](const C& s) { return s.frame; }, {},
+      "The reference frame of position and velocity.");
   def_method(
       cls, "to_frame",
       [](const C& s, ReferenceFrame frame) { return unwrap(s.to_frame(frame), PyExc_ValueError); },
-      {"frame"});
+      {"frame"},
+      "The same state rotated into `frame` (TEME, J2000, EFG, ECR).");
   def_method(cls, "to_keplerian",
-             [](const C& s) { return unwrap(s.to_keplerian(), PyExc_ValueError); });
+             [](const C& s) { return unwrap(s.to_keplerian(), PyExc_ValueError); }, {},
+      "Osculating Keplerian elements of this state, as a KeplerianState in the same "
+      "frame.");
 }
 
 }  // namespace qv::py

@@ -8,17 +8,33 @@ namespace qv::py {
 
 void bind_cartesian_vector(nb::module_& m) {
   using V = CartesianVector;
-  auto cls = add_constructible_class<V>(m, "CartesianVector");
-  def_init(cls, [](double x, double y, double z) { return V{x, y, z}; }, {"x", "y", "z"});
-  def_readonly(cls, "x", [](const V& v) { return v.x; });
-  def_readonly(cls, "y", [](const V& v) { return v.y; });
-  def_readonly(cls, "z", [](const V& v) { return v.z; });
-  def_readonly(cls, "magnitude", [](const V& v) { return v.magnitude(); });
-  def_method(cls, "dot", [](const V& v, const V& other) { return v.dot(other); }, {"other"});
-  def_method(cls, "angle", [](const V& v, const V& other) { return v.angle(other); }, {"other"});
+  auto cls = add_constructible_class<V>(m, "CartesianVector",
+      "Three components x, y, z in the unit of the state that holds them (km for "
+      "positions, km/s for velocities). Supports + and -.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> CartesianVector(3.0, 4.0, 0.0).magnitude\n"
+      "    5.0");
+  def_init(cls, [](double x, double y, double z) { return V{x, y, z}; }, {"x", "y", "z"},
+      "A vector of the three components.");
+  def_readonly(cls, "x", [](const V& v) { return v.x; },
+      "First component.");
+  def_readonly(cls, "y", [](const V& v) { return v.y; },
+      "Second component.");
+  def_readonly(cls, "z", [](const V& v) { return v.z; },
+      "Third component.");
+  def_readonly(cls, "magnitude", [](const V& v) { return v.magnitude(); },
+      "Euclidean length.");
+  def_method(cls, "dot", [](const V& v, const V& other) { return v.dot(other); }, {"other"},
+      "Scalar product with `other`.");
+  def_method(cls, "angle", [](const V& v, const V& other) { return v.angle(other); }, {"other"},
+      "Angle to `other` in radians; 0 when either vector is zero.");
   def_method(
-      cls, "distance", [](const V& v, const V& other) { return v.distance(other); }, {"other"});
-  def_method(cls, "to_spherical", [](const V& v) { return v.to_spherical(); });
+      cls, "distance", [](const V& v, const V& other) { return v.distance(other); }, {"other"},
+      "Euclidean distance to `other`.");
+  def_method(cls, "to_spherical", [](const V& v) { return v.to_spherical(); }, {},
+      "Range, right ascension in (-180, 180] and declination in [-90, 90] (degrees).");
   // Operators return NotImplemented for other operand types, so Python
   // raises its own TypeError.
   cls.def("__add__", [](const V& a, const V& b) { return a + b; }, nb::is_operator());

@@ -10,23 +10,37 @@
 namespace qv::py {
 
 void bind_ephemeris(nb::module_& m) {
-  auto cls = add_constructible_class<Ephemeris>(m, "Ephemeris");
+  auto cls = add_constructible_class<Ephemeris>(m, "Ephemeris",
+      "A time-ordered table of one body's TEME states with interpolation at any epoch "
+      "(cubic Hermite between stored states).\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> eph = satellite.get_ephemeris(start, end, TimeSpan.from_minutes(10))\n"
+      "    >>> eph.get_state_at_epoch(start + TimeSpan.from_minutes(5)).position");
   def_init(
       cls,
       [](std::string satellite_id, std::optional<std::int32_t> norad_id, CartesianState state) {
         return Ephemeris{unwrap(EphemerisHandle::create(std::move(satellite_id), norad_id, state),
                                 PyExc_ValueError)};
       },
-      {"satellite_id", "norad_id", "state"});
-  def_readonly(cls, "id", [](const Ephemeris& e) { return e.handle->id(); });
-  def_readonly(cls, "satellite_id", [](const Ephemeris& e) { return e.handle->satellite_id(); });
-  def_readonly(cls, "norad_id", [](const Ephemeris& e) { return e.handle->norad_id(); });
+      {"satellite_id", "norad_id", "state"},
+      "A table holding `state` (converted to TEME) for the satellite `satellite_id`; "
+      "`norad_id` None stands for 99999.");
+  def_readonly(cls, "id", [](const Ephemeris& e) { return e.handle->id(); },
+      "The table's identifier (UUID text).");
+  def_readonly(cls, "satellite_id", [](const Ephemeris& e) { return e.handle->satellite_id(); },
+      "Identifier of the satellite the states belong to.");
+  def_readonly(cls, "norad_id", [](const Ephemeris& e) { return e.handle->norad_id(); },
+      "Catalogue number of the satellite.");
   def_readonly(cls, "number_of_states",
-               [](const Ephemeris& e) { return e.handle->number_of_states(); });
+               [](const Ephemeris& e) { return e.handle->number_of_states(); },
+      "Number of stored states.");
   def_method(
       cls, "get_state_at_epoch",
       [](const Ephemeris& e, Epoch epoch) { return e.handle->get_state_at_epoch(epoch); },
-      {"epoch"});
+      {"epoch"},
+      "The stored or interpolated TEME state at `epoch`; None for an empty table.");
 }
 
 }  // namespace qv::py

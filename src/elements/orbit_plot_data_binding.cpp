@@ -6,34 +6,65 @@
 namespace qv::py {
 
 void bind_orbit_plot_state(nb::module_& m) {
-  auto cls = add_class<OrbitPlotState>(m, "OrbitPlotState");
-  def_readonly(cls, "epoch", [](const OrbitPlotState& s) { return s.epoch; });
-  def_readonly(cls, "latitude", [](const OrbitPlotState& s) { return s.latitude; });
-  def_readonly(cls, "longitude", [](const OrbitPlotState& s) { return s.longitude; });
-  def_readonly(cls, "altitude", [](const OrbitPlotState& s) { return s.altitude; });
-  def_readonly(cls, "semi_major_axis", [](const OrbitPlotState& s) { return s.semi_major_axis; });
-  def_readonly(cls, "eccentricity", [](const OrbitPlotState& s) { return s.eccentricity; });
-  def_readonly(cls, "inclination", [](const OrbitPlotState& s) { return s.inclination; });
-  def_readonly(cls, "raan", [](const OrbitPlotState& s) { return s.raan; });
-  def_readonly(cls, "radius", [](const OrbitPlotState& s) { return s.radius; });
-  def_readonly(cls, "apogee_radius", [](const OrbitPlotState& s) { return s.apogee_radius; });
-  def_readonly(cls, "perigee_radius", [](const OrbitPlotState& s) { return s.perigee_radius; });
+  auto cls = add_class<OrbitPlotState>(m, "OrbitPlotState",
+      "One plot sample of an orbit: sub-satellite point, elements and radii.");
+  def_readonly(cls, "epoch", [](const OrbitPlotState& s) { return s.epoch; },
+      "ISO text of the sample's epoch.");
+  def_readonly(cls, "latitude", [](const OrbitPlotState& s) { return s.latitude; },
+      "Geodetic latitude in degrees.");
+  def_readonly(cls, "longitude", [](const OrbitPlotState& s) { return s.longitude; },
+      "Longitude in degrees.");
+  def_readonly(cls, "altitude", [](const OrbitPlotState& s) { return s.altitude; },
+      "Height above the ellipsoid in km.");
+  def_readonly(cls, "semi_major_axis", [](const OrbitPlotState& s) { return s.semi_major_axis; },
+      "Semi-major axis in km.");
+  def_readonly(cls, "eccentricity", [](const OrbitPlotState& s) { return s.eccentricity; },
+      "Eccentricity.");
+  def_readonly(cls, "inclination", [](const OrbitPlotState& s) { return s.inclination; },
+      "Inclination in degrees.");
+  def_readonly(cls, "raan", [](const OrbitPlotState& s) { return s.raan; },
+      "Right ascension of the ascending node in degrees.");
+  def_readonly(cls, "radius", [](const OrbitPlotState& s) { return s.radius; },
+      "Distance from the Earth's centre in km.");
+  def_readonly(cls, "apogee_radius", [](const OrbitPlotState& s) { return s.apogee_radius; },
+      "Apogee radius in km.");
+  def_readonly(cls, "perigee_radius", [](const OrbitPlotState& s) { return s.perigee_radius; },
+      "Perigee radius in km.");
 }
 
 void bind_orbit_plot_data(nb::module_& m) {
-  auto cls = add_class<OrbitPlotData>(m, "OrbitPlotData");
-  def_readonly(cls, "satellite_id", [](const OrbitPlotData& d) { return d.satellite_id; });
-  def_readonly(cls, "epochs", [](const OrbitPlotData& d) { return d.epochs; });
-  def_readonly(cls, "latitudes", [](const OrbitPlotData& d) { return d.latitudes; });
-  def_readonly(cls, "longitudes", [](const OrbitPlotData& d) { return d.longitudes; });
-  def_readonly(cls, "altitudes", [](const OrbitPlotData& d) { return d.altitudes; });
-  def_readonly(cls, "semi_major_axes", [](const OrbitPlotData& d) { return d.semi_major_axes; });
-  def_readonly(cls, "eccentricities", [](const OrbitPlotData& d) { return d.eccentricities; });
-  def_readonly(cls, "inclinations", [](const OrbitPlotData& d) { return d.inclinations; });
-  def_readonly(cls, "raans", [](const OrbitPlotData& d) { return d.raans; });
-  def_readonly(cls, "radii", [](const OrbitPlotData& d) { return d.radii; });
-  def_readonly(cls, "apogee_radii", [](const OrbitPlotData& d) { return d.apogee_radii; });
-  def_readonly(cls, "perigee_radii", [](const OrbitPlotData& d) { return d.perigee_radii; });
+  auto cls = add_class<OrbitPlotData>(m, "OrbitPlotData",
+      "A satellite's orbit as column-oriented series for plotting, one list per "
+      "quantity, one row per sample.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> data = satellite.get_plot_data(start, end, TimeSpan.from_minutes(1))\n"
+      "    >>> plt.plot(data.longitudes, data.latitudes)");
+  def_readonly(cls, "satellite_id", [](const OrbitPlotData& d) { return d.satellite_id; },
+      "Identifier of the satellite.");
+  def_readonly(cls, "epochs", [](const OrbitPlotData& d) { return d.epochs; },
+      "ISO text of each sample's epoch.");
+  def_readonly(cls, "latitudes", [](const OrbitPlotData& d) { return d.latitudes; },
+      "Geodetic latitudes in degrees.");
+  def_readonly(cls, "longitudes", [](const OrbitPlotData& d) { return d.longitudes; },
+      "Longitudes in degrees.");
+  def_readonly(cls, "altitudes", [](const OrbitPlotData& d) { return d.altitudes; },
+      "Heights above the ellipsoid in km.");
+  def_readonly(cls, "semi_major_axes", [](const OrbitPlotData& d) { return d.semi_major_axes; },
+      "Semi-major axes in km.");
+  def_readonly(cls, "eccentricities", [](const OrbitPlotData& d) { return d.eccentricities; },
+      "Eccentricities.");
+  def_readonly(cls, "inclinations", [](const OrbitPlotData& d) { return d.inclinations; },
+      "Inclinations in degrees.");
+  def_readonly(cls, "raans", [](const OrbitPlotData& d) { return d.raans; },
+      "Right ascensions of the ascending node in degrees.");
+  def_readonly(cls, "radii", [](const OrbitPlotData& d) { return d.radii; },
+      "Distances from the Earth's centre in km.");
+  def_readonly(cls, "apogee_radii", [](const OrbitPlotData& d) { return d.apogee_radii; },
+      "Apogee radii in km.");
+  def_readonly(cls, "perigee_radii", [](const OrbitPlotData& d) { return d.perigee_radii; },
+      "Perigee radii in km.");
 }
 
 }  // namespace qv::py

@@ -10,43 +10,80 @@
 namespace qv::py {
 
 void bind_tle(nb::module_& m) {
-  auto cls = add_class<TLE>(m, "TLE");
+  auto cls = add_class<TLE>(m, "TLE",
+      "A two-line element set: the mean orbit and drag terms of one satellite at an "
+      "epoch, as published in catalogs.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> tle = TLE.from_lines(\n"
+      "    ...     \"1 25544U 98067A   24001.50000000  .00016717  00000-0  10270-3 0  "
+      "9009\",\n"
+      "    ...     \"2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391 "
+      "10006\")\n"
+      "    >>> tle.norad_id, round(tle.inclination, 4)\n"
+      "    (25544, 51.6416)");
   def_static(
       cls, "from_lines",
       [](const std::string& line_1, const std::string& line_2,
          const std::optional<std::string>& line_3) {
         return unwrap(TLE::from_lines(line_1, line_2, line_3), PyExc_ValueError);
       },
-      {"line_1", "line_2", opt("line_3")});
-  def_readonly(cls, "id", [](const TLE& t) { return t.id(); });
-  def_readonly(cls, "norad_id", [](const TLE& t) { return t.norad_id(); });
-  def_readonly(cls, "designator", [](const TLE& t) { return t.designator(); });
-  def_readonly(cls, "name", [](const TLE& t) { return t.name(); });
-  def_readonly(cls, "classification", [](const TLE& t) { return t.classification(); });
-  def_readonly(cls, "epoch", [](const TLE& t) { return t.epoch(); });
-  def_readonly(cls, "type", [](const TLE& t) { return t.type(); });
+      {"line_1", "line_2", opt("line_3")},
+      "Parses an element set from its two lines; with `line_3`, `line_1` is a title line "
+      "holding the name and the element lines follow. Satellite numbers above 99999 may "
+      "use the alpha-5 form (A0000 = 100000). ValueError when the set cannot be loaded.");
+  def_readonly(cls, "id", [](const TLE& t) { return t.id(); },
+      "Identifier of the parsed set (UUID text).");
+  def_readonly(cls, "norad_id", [](const TLE& t) { return t.norad_id(); },
+      "Satellite catalogue number.");
+  def_readonly(cls, "designator", [](const TLE& t) { return t.designator(); },
+      "International designator (launch year, number and piece), as in the lines.");
+  def_readonly(cls, "name", [](const TLE& t) { return t.name(); },
+      "Name from the title line, or None.");
+  def_readonly(cls, "classification", [](const TLE& t) { return t.classification(); },
+      "Security classification.");
+  def_readonly(cls, "epoch", [](const TLE& t) { return t.epoch(); },
+      "Epoch of the elements (UTC).");
+  def_readonly(cls, "type", [](const TLE& t) { return t.type(); },
+      "Element type: Kozai or Brouwer mean (SGP4), or XP.");
   const auto& el = [](const TLE& t) -> const KeplerianElements& {
     return t.keplerian_state().elements;
   };
-  def_readonly(cls, "semi_major_axis", [el](const TLE& t) { return el(t).semi_major_axis; });
-  def_readonly(cls, "eccentricity", [el](const TLE& t) { return el(t).eccentricity; });
-  def_readonly(cls, "inclination", [el](const TLE& t) { return el(t).inclination; });
-  def_readonly(cls, "raan", [el](const TLE& t) { return el(t).raan; });
+  def_readonly(cls, "semi_major_axis", [el](const TLE& t) { return el(t).semi_major_axis; },
+      "Semi-major axis in km.");
+  def_readonly(cls, "eccentricity", [el](const TLE& t) { return el(t).eccentricity; },
+      "Eccentricity.");
+  def_readonly(cls, "inclination", [el](const TLE& t) { return el(t).inclination; },
+      "Inclination in degrees.");
+  def_readonly(cls, "raan", [el](const TLE& t) { return el(t).raan; },
+      "Right ascension of the ascending node in degrees.");
   def_readonly(cls, "argument_of_perigee",
-               [el](const TLE& t) { return el(t).argument_of_perigee; });
-  def_readonly(cls, "mean_anomaly", [el](const TLE& t) { return el(t).mean_anomaly; });
+               [el](const TLE& t) { return el(t).argument_of_perigee; },
+      "Argument of perigee in degrees.");
+  def_readonly(cls, "mean_anomaly", [el](const TLE& t) { return el(t).mean_anomaly; },
+      "Mean anomaly in degrees.");
   def_readonly(cls, "mean_motion",
-               [](const TLE& t) { return unwrap(t.mean_motion(), PyExc_ValueError); });
+               [](const TLE& t) { return unwrap(t.mean_motion(), PyExc_ValueError); },
+      "Mean motion in revolutions per day.");
   def_readonly(cls, "mean_motion_dot",
-               [](const TLE& t) { return t.force_properties().mean_motion_dot; });
+               [](const TLE& t) { return t.force_properties().mean_motion_dot; },
+      "First derivative of the mean motion over two, rev/day^2.");
   def_readonly(cls, "mean_motion_dot_dot",
-               [](const TLE& t) { return t.force_properties().mean_motion_dot_dot; });
-  def_readonly(cls, "b_star", [](const TLE& t) { return t.force_properties().b_star(); });
-  def_readonly(cls, "b_term", [](const TLE& t) { return t.force_properties().drag_term(); });
-  def_readonly(cls, "agom", [](const TLE& t) { return t.force_properties().srp_term(); });
-  def_readonly(cls, "lines", [](const TLE& t) { return t.lines(); });
+               [](const TLE& t) { return t.force_properties().mean_motion_dot_dot; },
+      "Second derivative of the mean motion over six, rev/day^3.");
+  def_readonly(cls, "b_star", [](const TLE& t) { return t.force_properties().b_star(); },
+      "Drag term B* in inverse Earth radii.");
+  def_readonly(cls, "b_term", [](const TLE& t) { return t.force_properties().drag_term(); },
+      "Ballistic drag term (m^2/kg), B* times 12.741621.");
+  def_readonly(cls, "agom", [](const TLE& t) { return t.force_properties().srp_term(); },
+      "Radiation-pressure term AGOM (m^2/kg).");
+  def_readonly(cls, "lines", [](const TLE& t) { return t.lines(); },
+      "The two element lines as written back, with recomputed check digits. ValueError "
+      "when a number does not fit the line's fields.");
   def_readonly(cls, "cartesian_state",
-               [](const TLE& t) { return unwrap(t.cartesian_state(), PyExc_ValueError); });
+               [](const TLE& t) { return unwrap(t.cartesian_state(), PyExc_ValueError); },
+      "The TEME position (km) and velocity (km/s) at the epoch.");
 }
 
 }  // namespace qv::py

@@ -15,7 +15,9 @@ struct TLEInterface {};
 
 void bind_tle_interface(nb::module_& m) {
   namespace ti = qv::tle_interface;
-  auto cls = add_class<TLEInterface>(m, "TLEInterface");
+  auto cls = add_class<TLEInterface>(m, "TLEInterface",
+      "The layer's element-set library: element lines to and from the 64-value array "
+      "(slots XA_TLE_*) and text fields (XS_TLE_*), and the loaded-set table.");
   const std::pair<const char*, int> constants[] = {
       {"XA_TLE_SATNUM", saal::XA_TLE_SATNUM},       {"XA_TLE_EPOCH", saal::XA_TLE_EPOCH},
       {"XA_TLE_NDOT", saal::XA_TLE_NDOT},           {"XA_TLE_NDOTDOT", saal::XA_TLE_NDOTDOT},
@@ -65,7 +67,9 @@ void bind_tle_interface(nb::module_& m) {
         ti::Arrays arrays = unwrap(ti::lines_to_arrays(line_1, line_2), PyExc_RuntimeError);
         return std::pair{arrays.xa_tle, arrays.xs_tle};
       },
-      {"line_1", "line_2"});
+      {"line_1", "line_2"},
+      "Parses two element lines into the 64-value array and the text fields. "
+      "RuntimeError with the layer's text on failure.");
   def_static(
       cls, "arrays_to_lines",
       [](const ti::ElementArray& xa_tle, const std::string& xs_tle) {
@@ -73,23 +77,29 @@ void bind_tle_interface(nb::module_& m) {
         auto [line_1, line_2] = unwrap(ti::arrays_to_lines(xa_tle, xs_tle), PyExc_RuntimeError);
         return std::pair{SaalText{std::move(line_1)}, SaalText{std::move(line_2)}};
       },
-      {"xa_tle", "xs_tle"});
+      {"xa_tle", "xs_tle"},
+      "Writes the two element lines of an array and text fields.");
   def_static(
       cls, "get_check_sums",
       [](const std::string& line_1, const std::string& line_2) {
         return unwrap(ti::get_check_sums(line_1, line_2), PyExc_RuntimeError);
       },
-      {"line_1", "line_2"});
+      {"line_1", "line_2"},
+      "The check digits computed for the two lines, as (line 1, line 2).");
   def_static(
       cls, "load_from_arrays",
       [](const ti::ElementArray& xa_tle, const std::string& xs_tle) {
         return unwrap(ti::load_from_arrays(xa_tle, xs_tle), PyExc_RuntimeError);
       },
-      {"xa_tle", "xs_tle"});
+      {"xa_tle", "xs_tle"},
+      "Loads an element set from its array and text fields; returns its key.");
   def_static(
-      cls, "remove_key", [](std::int64_t sat_key) { ti::remove_key(sat_key); }, {"sat_key"});
-  def_static(cls, "remove_all", [] { unwrap(ti::remove_all(), PyExc_RuntimeError); });
-  def_static(cls, "count_loaded", [] { return ti::count_loaded(); });
+      cls, "remove_key", [](std::int64_t sat_key) { ti::remove_key(sat_key); }, {"sat_key"},
+      "Removes the loaded set with key `sat_key`.");
+  def_static(cls, "remove_all", [] { unwrap(ti::remove_all(), PyExc_RuntimeError); }, {},
+      "Removes every loaded element set.");
+  def_static(cls, "count_loaded", [] { return ti::count_loaded(); }, {},
+      "Number of element sets loaded.");
 }
 
 }  // namespace qv::py

@@ -30,19 +30,35 @@ nb::object subtract(const Epoch& e, nb::handle other) {
 }  // namespace
 
 void bind_epoch(nb::module_& m) {
-  auto cls = add_class<Epoch>(m, "Epoch");
+  auto cls = add_class<Epoch>(m, "Epoch",
+      "An instant: a day count since 1950 (day 1.0 is 1950-01-01 00:00) tagged with a "
+      "time system.\n"
+      "\n"
+      "The count is read in the epoch's own system; only to_system converts. Adding a "
+      "TimeSpan shifts it; subtracting two epochs gives a TimeSpan.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> e = Epoch.from_iso(\"2024-01-02T00:00:00\", TimeSystem.UTC)\n"
+      "    >>> (e + TimeSpan.from_hours(6)).to_iso()\n"
+      "    '2024-01-02T06:00:00.000'");
   def_static(
       cls, "from_days_since_1950",
       [](double days, TimeSystem system) {
         return unwrap(Epoch::from_days_since_1950(days, system), PyExc_ValueError);
       },
-      {"days_since_1950", "time_system"});
+      {"days_since_1950", "time_system"},
+      "The epoch `days_since_1950` days after 1950-01-00 00:00 (day 1.0 is 1 January "
+      "1950) in `time_system`. ValueError for a NaN or infinite count.");
   def_static(
       cls, "from_dtg",
       [](const std::string& dtg, TimeSystem system) {
         return unwrap(Epoch::from_dtg(dtg, system), PyExc_ValueError);
       },
-      {"dtg", "time_system"});
+      {"dtg", "time_system"},
+      "Reads date-time-group text in any of the to_dtg_* forms (for example "
+      "\"2024/001 1200 00.000\", \"2024Jan01120000.000\" or \"24001.5\") as a time in "
+      "`time_system`. ValueError for unreadable text.");
   // Text the ISO grammar cannot read is a violated invariant (InternalFault);
   // a readable but impossible date (month 13) is a ValueError.
   def_static(
@@ -51,46 +67,74 @@ void bind_epoch(nb::module_& m) {
         const TimeComponents components = unwrap_or_fault(TimeComponents::from_iso(iso));
         return unwrap(Epoch::from_time_components(components, system), PyExc_ValueError);
       },
-      {"iso", "time_system"});
+      {"iso", "time_system"},
+      "Reads ISO text \"YYYY-MM-DDTHH:MM:SS[.fff]\" (no zone) as a time in "
+      "`time_system`.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> Epoch.from_iso(\"2024-01-02T00:00:00\", TimeSystem.UTC).days_since_1950\n"
+      "    27030.0");
   def_static(
       cls, "from_time_components",
       [](const TimeComponents& components, TimeSystem system) {
         return unwrap(Epoch::from_time_components(components, system), PyExc_ValueError);
       },
-      {"components", "time_system"});
+      {"components", "time_system"},
+      "The epoch of a calendar reading in `time_system`. ValueError for an impossible "
+      "date (month 13, 30 February, ...).");
 
-  def_readonly(cls, "days_since_1950", [](const Epoch& e) { return e.days_since_1950; });
-  def_readonly(cls, "time_system", [](const Epoch& e) { return e.time_system; });
+  def_readonly(cls, "days_since_1950", [](const Epoch& e) { return e.days_since_1950; },
+      "Days since 1950 (day 1.0 is 1950-01-01 00:00), read in this epoch's time system.");
+  def_readonly(cls, "time_system", [](const Epoch& e) { return e.time_system; },
+      "The time system the day count is read in.");
   def_readonly(cls, "day_of_year",
-               [](const Epoch& e) { return unwrap(e.day_of_year(), PyExc_ValueError); });
+               [](const Epoch& e) { return unwrap(e.day_of_year(), PyExc_ValueError); },
+      "Day of the year with the time of day as fraction (1.0 is 1 January 00:00).");
 
   def_method(
       cls, "to_system",
       [](const Epoch& e, TimeSystem target) {
         return unwrap(e.to_system(target), PyExc_RuntimeError);
       },
-      {"time_system"});
+      {"time_system"},
+      "The same instant in `time_system`. UTC converts to TAI, UT1 and TT, TAI to UTC "
+      "and UT1; other pairs raise RuntimeError \"<source> to <target> conversion not "
+      "supported\".");
   def_method(cls, "to_dtg_20",
-             [](const Epoch& e) { return unwrap(e.to_dtg_20(), PyExc_ValueError); });
+             [](const Epoch& e) { return unwrap(e.to_dtg_20(), PyExc_ValueError); }, {},
+      "Date-time-group text of 20 characters, \"YYYY/DDD HHMM SS.SSS\".");
   def_method(cls, "to_dtg_19",
-             [](const Epoch& e) { return unwrap(e.to_dtg_19(), PyExc_ValueError); });
+             [](const Epoch& e) { return unwrap(e.to_dtg_19(), PyExc_ValueError); }, {},
+      "Date-time-group text of 19 characters, \"YYYYMonDDHHMMSS.SSS\".");
   def_method(cls, "to_dtg_17",
-             [](const Epoch& e) { return unwrap(e.to_dtg_17(), PyExc_ValueError); });
+             [](const Epoch& e) { return unwrap(e.to_dtg_17(), PyExc_ValueError); }, {},
+      "Date-time-group text of 17 characters, \"YYYY/DDD.DDDDDDDD\".");
   def_method(cls, "to_dtg_15",
-             [](const Epoch& e) { return unwrap(e.to_dtg_15(), PyExc_ValueError); });
-  def_method(cls, "to_iso", [](const Epoch& e) { return unwrap(e.to_iso(), PyExc_ValueError); });
+             [](const Epoch& e) { return unwrap(e.to_dtg_15(), PyExc_ValueError); }, {},
+      "Date-time-group text of 15 characters, \"YYDDDHHMMSS.SSS\".");
+  def_method(
+      cls, "to_iso", [](const Epoch& e) { return unwrap(e.to_iso(), PyExc_ValueError); }, {},
+      "ISO text \"YYYY-MM-DDTHH:MM:SS.sss\" of the unconverted day count, rounded to the "
+      "millisecond.");
   def_method(cls, "to_time_components",
-             [](const Epoch& e) { return unwrap(e.to_time_components(), PyExc_ValueError); });
+             [](const Epoch& e) { return unwrap(e.to_time_components(), PyExc_ValueError); }, {},
+      "The calendar reading (year, month, day, hour, minute, second) of the unconverted "
+      "day count.");
   // Only UTC and TAI epochs have a UT1; asking another is a violated invariant.
   // A day count too far out for an angle is a ValueError.
   def_method(cls, "to_fk4_greenwich_angle", [](const Epoch& e) {
     unwrap_or_fault(e.to_system(TimeSystem::UT1));
     return unwrap(e.to_fk4_greenwich_angle(), PyExc_ValueError);
-  });
+  }, {},
+      "Greenwich angle (radians) at this epoch's UT1 in the FK4 convention; only UTC and "
+      "TAI epochs have a UT1.");
   def_method(cls, "to_fk5_greenwich_angle", [](const Epoch& e) {
     unwrap_or_fault(e.to_system(TimeSystem::UT1));
     return unwrap(e.to_fk5_greenwich_angle(), PyExc_ValueError);
-  });
+  }, {},
+      "Greenwich angle (radians) at this epoch's UT1 in the FK5 convention; only UTC and "
+      "TAI epochs have a UT1.");
 
   cls.def(
       "__add__",
