@@ -4,8 +4,10 @@
 #include <string>
 
 #include "bodies/constellation.h"
+#include "events/close_approach_search.h"
 #include "lib/python/binding.h"
 #include "lib/python/keyed.h"
+#include "lib/python/progress.h"
 
 namespace qv::py {
 
@@ -74,6 +76,25 @@ void bind_constellation(nb::module_& m) {
         return to_dict(c.get_plot_data(start, end, step));
       },
       {"start", "end", "step"});
+  def_method(
+      cls, "get_ca_report_vs_one",
+      [](C& c, Satellite& sat, const Epoch& start, const Epoch& end, double distance_threshold,
+         std::optional<nb::object> progress) {
+        return unwrap(ca_report_vs_one(c, sat, start, end, distance_threshold,
+                                       progress_callback(progress.value_or(nb::none()))),
+                      PyExc_ValueError);
+      },
+      {"sat", "start", "end", "distance_threshold", opt("progress")});
+  def_method(
+      cls, "get_ca_report_vs_many",
+      [](C& c, const Epoch& start, const Epoch& end, double distance_threshold,
+         std::optional<nb::object> progress) {
+        screening::Options options;
+        options.progress = progress_callback(progress.value_or(nb::none()));
+        return unwrap(ca_report_vs_many(c, start, end, distance_threshold, options),
+                      PyExc_ValueError);
+      },
+      {"start", "end", "distance_threshold", opt("progress")});
 }
 
 }  // namespace qv::py
