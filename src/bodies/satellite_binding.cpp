@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bodies/satellite.h"
+#include "events/close_approach_search.h"
 #include "lib/python/binding.h"
 
 namespace qv::py {
@@ -121,6 +122,19 @@ void bind_satellite(nb::module_& m) {
       {"origin", "epoch"},
       "This satellite's state relative to `origin` at `epoch`, in the origin's radial, "
       "in-track and cross-track axes (km, km/s).");
+  def_method(
+      cls, "get_close_approach",
+      [](S& s, nb::handle other, const Epoch& start_epoch, const Epoch& end_epoch,
+         double distance_threshold) {
+        S& o = bound_instance<S>(other, "other");
+        // Both are borrowed for writing (their ephemeris caches fill).
+        if (&o == &s) raise(PyExc_RuntimeError, "Already borrowed");
+        return unwrap(satellite_close_approach(s, o, start_epoch, end_epoch, distance_threshold),
+                      PyExc_ValueError);
+      },
+      {"other", "start_epoch", "end_epoch", "distance_threshold"},
+      "The closest approach (km) of `other` to this satellite between `start_epoch` and "
+      "`end_epoch` when it comes within `distance_threshold` km; None otherwise.");
 }
 
 }  // namespace qv::py
