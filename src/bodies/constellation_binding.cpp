@@ -13,22 +13,39 @@ namespace qv::py {
 
 void bind_constellation(nb::module_& m) {
   using C = Constellation;
-  auto cls = add_constructible_class<C>(m, "Constellation");
-  def_init(cls, [] { return C(); });
+  auto cls = add_constructible_class<C>(m, "Constellation",
+      "A named collection of satellites keyed by text; states, re-epoching, ephemerides, "
+      "plot series and close-approach screening run for every member in parallel on the "
+      "worker pool.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> constellation = "
+      "Constellation.from_tle_catalog(TLECatalog.from_tle_file(\"catalog.tle\"))\n"
+      "    >>> states = constellation.get_states_at_epoch(epoch)   # {id: CartesianState "
+      "or None}");
+  def_init(cls, [] { return C(); }, {},
+      "An empty constellation.");
   def_static(
       cls, "from_tle_catalog", [](const TLECatalog& catalog) { return C::from_tle_catalog(catalog); },
-      {"catalog"});
+      {"catalog"},
+      "A satellite per entry of `catalog`, under the entry's key; named after the "
+      "catalog.");
   def_property(
       cls, "name", [](const C& c) { return c.name(); },
-      [](C& c, std::optional<std::string> name) { c.set_name(std::move(name)); });
-  def_readonly(cls, "count", [](const C& c) { return c.count(); });
+      [](C& c, std::optional<std::string> name) { c.set_name(std::move(name)); },
+      "The constellation's name, or None.");
+  def_readonly(cls, "count", [](const C& c) { return c.count(); },
+      "Number of member satellites.");
   def_method(
       cls, "add",
       [](C& c, const std::string& satellite_id, const Satellite& sat) { c.add(satellite_id, sat); },
-      {"satellite_id", "sat"});
+      {"satellite_id", "sat"},
+      "Stores a copy of `sat` under `satellite_id`, replacing any member there.");
   def_method(
       cls, "get", [](const C& c, const std::string& satellite_id) { return c.get(satellite_id); },
-      {"satellite_id"});
+      {"satellite_id"},
+      "A copy of the member `satellite_id`, or None.");
   def_method(
       cls, "__getitem__",
       [](const C& c, const std::string& satellite_id) {
@@ -49,15 +66,22 @@ void bind_constellation(nb::module_& m) {
       {"satellite_id"});
   def_method(
       cls, "remove", [](C& c, const std::string& satellite_id) { c.remove(satellite_id); },
-      {"satellite_id"});
-  def_method(cls, "keys", [](const C& c) { return c.keys(); });
-  def_method(cls, "clear", [](C& c) { c.clear(); });
+      {"satellite_id"},
+      "Removes the member `satellite_id` if present.");
+  def_method(cls, "keys", [](const C& c) { return c.keys(); }, {},
+      "The members' keys.");
+  def_method(cls, "clear", [](C& c) { c.clear(); }, {},
+      "Removes every member.");
   def_method(
       cls, "get_states_at_epoch",
-      [](C& c, const Epoch& epoch) { return to_dict(c.get_states_at_epoch(epoch)); }, {"epoch"});
+      [](C& c, const Epoch& epoch) { return to_dict(c.get_states_at_epoch(epoch)); }, {"epoch"},
+      "TEME states (km, km/s) of every member at `epoch`, as {key: CartesianState or "
+      "None}.");
   def_method(
       cls, "step_to_epoch", [](C& c, const Epoch& epoch) { return c.step_to_epoch(epoch); },
-      {"epoch"});
+      {"epoch"},
+      "Re-epochs every member to `epoch` in place; returns a new constellation of copies "
+      "of those that succeeded.");
   def_method(
       cls, "get_ephemeris",
       [](C& c, const Epoch& start, const Epoch& end, const TimeSpan& step) {
@@ -69,13 +93,17 @@ void bind_constellation(nb::module_& m) {
         }
         return to_dict(std::move(out));
       },
-      {"start_epoch", "end_epoch", "step_size"});
+      {"start_epoch", "end_epoch", "step_size"},
+      "An ephemeris per member from `start_epoch` to `end_epoch` on `step_size`, as "
+      "{key: Ephemeris or None}.");
   def_method(
       cls, "get_plot_data",
       [](C& c, const Epoch& start, const Epoch& end, const TimeSpan& step) {
         return to_dict(c.get_plot_data(start, end, step));
       },
-      {"start", "end", "step"});
+      {"start", "end", "step"},
+      "Plot series per member from `start` to `end` every `step`, as {key: OrbitPlotData "
+      "or None}.");
   def_method(
       cls, "get_ca_report_vs_one",
       [](C& c, Satellite& sat, const Epoch& start, const Epoch& end, double distance_threshold,
@@ -84,7 +112,10 @@ void bind_constellation(nb::module_& m) {
                                        progress_callback(progress.value_or(nb::none()))),
                       PyExc_ValueError);
       },
-      {"sat", "start", "end", "distance_threshold", opt("progress")});
+      {"sat", "start", "end", "distance_threshold", opt("progress")},
+      "Close approaches of every member to `sat` between `start` and `end` within "
+      "`distance_threshold` km, as a CloseApproachReport. `progress`, if given, is "
+      "called as progress(done, total) on the calling thread.");
   def_method(
       cls, "get_ca_report_vs_many",
       [](C& c, const Epoch& start, const Epoch& end, double distance_threshold,
@@ -94,7 +125,16 @@ void bind_constellation(nb::module_& m) {
         return unwrap(ca_report_vs_many(c, start, end, distance_threshold, options),
                       PyExc_ValueError);
       },
-      {"start", "end", "distance_threshold", opt("progress")});
+      {"start", "end", "distance_threshold", opt("progress")},
+      "Close approaches between all member pairs between `start` and `end` within "
+      "`distance_threshold` km, as a CloseApproachReport. `progress`, if given, is "
+      "called as progress(done, total) on the calling thread.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> report = constellation.get_ca_report_vs_many(start, start + "
+      "TimeSpan.from_days(1), 10.0,\n"
+      "    ...     progress=lambda done, total: print(f\"{done}/{total}\", end=\"\\r\"))");
 }
 
 }  // namespace qv::py

@@ -33,8 +33,16 @@ namespace {
 
 void bind_tle_catalog(nb::module_& m) {
   using C = TLECatalog;
-  auto cls = add_constructible_class<C>(m, "TLECatalog");
-  def_init(cls, [] { return C(); });
+  auto cls = add_constructible_class<C>(m, "TLECatalog",
+      "A named collection of element sets keyed by each set's id, normally loaded from a "
+      "file of two- or three-line records.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> catalog = TLECatalog.from_tle_file(\"catalog.tle\")\n"
+      "    >>> catalog.count, catalog[catalog.keys()[0]].norad_id");
+  def_init(cls, [] { return C(); }, {},
+      "An empty catalog.");
   def_static(
       cls, "from_tle_file",
       [](const std::string& file_path) {
@@ -42,16 +50,23 @@ void bind_tle_catalog(nb::module_& m) {
         if (auto* error = std::get_if<CatalogLoadError>(&loaded)) raise_load_error(*error, file_path);
         return std::move(std::get<C>(loaded));
       },
-      {"file_path"});
+      {"file_path"},
+      "Loads every record of a file of two- or three-line element sets, keyed by new "
+      "ids, the catalog named after the path. OSError when the file cannot be read; "
+      "ValueError for a record the parser refuses.");
   def_property(
       cls, "name", [](const C& c) { return c.name(); },
-      [](C& c, std::string name) { c.set_name(std::move(name)); });
-  def_readonly(cls, "count", [](const C& c) { return c.count(); });
+      [](C& c, std::string name) { c.set_name(std::move(name)); },
+      "The catalog's name (the file path when loaded from a file).");
+  def_readonly(cls, "count", [](const C& c) { return c.count(); },
+      "Number of element sets.");
   def_method(
-      cls, "add", [](C& c, const TLE& tle) { c.add(tle); }, {"tle"});
+      cls, "add", [](C& c, const TLE& tle) { c.add(tle); }, {"tle"},
+      "Stores a copy of `tle` under its id, replacing any entry there.");
   def_method(
       cls, "get", [](const C& c, const std::string& satellite_id) { return c.get(satellite_id); },
-      {"satellite_id"});
+      {"satellite_id"},
+      "A copy of the entry `satellite_id`, or None.");
   def_method(
       cls, "__getitem__",
       [](const C& c, const std::string& satellite_id) {
@@ -62,10 +77,15 @@ void bind_tle_catalog(nb::module_& m) {
       {"satellite_id"});
   def_method(
       cls, "remove", [](C& c, const std::string& satellite_id) { c.remove(satellite_id); },
-      {"satellite_id"});
-  def_method(cls, "keys", [](const C& c) { return c.keys(); });
-  def_method(cls, "clear", [](C& c) { c.clear(); });
-  def_method(cls, "get_plot_data", [](const C& c) { return c.get_plot_data(); });
+      {"satellite_id"},
+      "Removes the entry `satellite_id` if present.");
+  def_method(cls, "keys", [](const C& c) { return c.keys(); }, {},
+      "The entries' ids.");
+  def_method(cls, "clear", [](C& c) { c.clear(); }, {},
+      "Removes every entry.");
+  def_method(cls, "get_plot_data", [](const C& c) { return c.get_plot_data(); }, {},
+      "One plot sample per entry of its mean elements at its own epoch (nothing is "
+      "propagated).");
 }
 
 }  // namespace qv::py

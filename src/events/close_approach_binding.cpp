@@ -9,30 +9,42 @@ namespace qv::py {
 
 void bind_close_approach(nb::module_& m) {
   using C = CloseApproach;
-  auto cls = add_class<C>(m, "CloseApproach");
-  def_readonly(cls, "primary_id", [](const C& c) { return c.primary_id; });
-  def_readonly(cls, "secondary_id", [](const C& c) { return c.secondary_id; });
-  def_readonly(cls, "epoch", [](const C& c) { return c.epoch; });
-  def_readonly(cls, "distance", [](const C& c) { return c.distance; });
+  auto cls = add_class<C>(m, "CloseApproach",
+      "The nearest approach of two satellites: their ids, the time of closest approach "
+      "and the miss distance in km.");
+  def_readonly(cls, "primary_id", [](const C& c) { return c.primary_id; },
+      "Identifier of the first satellite.");
+  def_readonly(cls, "secondary_id", [](const C& c) { return c.secondary_id; },
+      "Identifier of the second satellite.");
+  def_readonly(cls, "epoch", [](const C& c) { return c.epoch; },
+      "Time of closest approach.");
+  def_readonly(cls, "distance", [](const C& c) { return c.distance; },
+      "Miss distance in km.");
 }
 
 void bind_close_approach_report(nb::module_& m) {
   using R = CloseApproachReport;
-  auto cls = add_constructible_class<R>(m, "CloseApproachReport");
+  auto cls = add_constructible_class<R>(m, "CloseApproachReport",
+      "The close approaches found over a window under a distance threshold (km).");
   def_init(
       cls,
       [](const Epoch& start, const Epoch& end, double distance_threshold) {
         return R{{}, start, end, distance_threshold};
       },
-      {"start", "end", "distance_threshold"});
+      {"start", "end", "distance_threshold"},
+      "An empty report for the window from `start` to `end` and a threshold in km.");
   def_property(
       cls, "close_approaches", [](const R& r) { return r.close_approaches; },
       [](R& r, std::vector<CloseApproach> approaches) {
         r.close_approaches = std::move(approaches);
-      });
-  def_readonly(cls, "start", [](const R& r) { return r.start; });
-  def_readonly(cls, "end", [](const R& r) { return r.end; });
-  def_readonly(cls, "distance_threshold", [](const R& r) { return r.distance_threshold; });
+      },
+      "The approaches found, in pair order.");
+  def_readonly(cls, "start", [](const R& r) { return r.start; },
+      "Start of the screened window.");
+  def_readonly(cls, "end", [](const R& r) { return r.end; },
+      "End of the screened window.");
+  def_readonly(cls, "distance_threshold", [](const R& r) { return r.distance_threshold; },
+      "Distance threshold in km.");
 }
 
 }  // namespace qv::py
