@@ -21,6 +21,9 @@ from ._quorvane import (
     estimation,
 )
 from .exceptions import SAALError
+from . import _reprs
+
+_reprs.install()
 
 
 def _reexport(*modules):

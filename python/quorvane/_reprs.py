@@ -1,0 +1,86 @@
+"""Readable representations of the value classes.
+
+Constructible value classes show a call that rebuilds them; the others show
+their identity and main values between angle brackets. Floats are written in
+their shortest exact form, so no two distinct values share a representation.
+"""
+
+from ._quorvane import bodies, catalogs, elements, events, propagation, time
+
+
+def _epoch(epoch):
+    try:
+        text = epoch.to_iso()
+    except ValueError:
+        text = f"day {epoch.days_since_1950!r}"
+    return f"{text} {epoch.time_system.value}"
+
+
+def _triple(vector):
+    return f"({vector.x!r}, {vector.y!r}, {vector.z!r})"
+
+
+def _call(obj, *fields):
+    args = ", ".join(f"{name}={getattr(obj, name)!r}" for name in fields)
+    return f"{type(obj).__name__}({args})"
+
+
+def _named(name):
+    return f" {name!r}" if name else ""
+
+
+_REPRS = {
+    time.Epoch: lambda e: f"<Epoch {_epoch(e)}>",
+    time.TimeSpan: lambda s: f"<TimeSpan {s.in_days()!r} days>",
+    elements.CartesianVector: lambda v: _call(v, "x", "y", "z"),
+    elements.SphericalVector: lambda v: _call(v, "range", "right_ascension", "declination"),
+    elements.KeplerianElements: lambda k: _call(
+        k, "semi_major_axis", "eccentricity", "inclination", "raan", "argument_of_perigee",
+        "mean_anomaly"),
+    elements.EquinoctialElements: lambda q: f"<EquinoctialElements mean_motion={q.mean_motion!r}>",
+    elements.GeodeticPosition: lambda g: _call(g, "latitude", "longitude", "altitude"),
+    elements.BoreToBodyAngles: lambda b: _call(b, "earth_angle", "sun_angle", "moon_angle"),
+    elements.CartesianState: lambda s: (
+        f"<CartesianState {s.get_frame().value} {_epoch(s.epoch)} "
+        f"position={_triple(s.position)} velocity={_triple(s.velocity)}>"),
+    elements.KeplerianState: lambda s: (
+        f"<KeplerianState {s.type!r} {s.frame.value} {_epoch(s.epoch)} "
+        f"a={s.semi_major_axis!r} e={s.eccentricity!r} i={s.inclination!r} "
+        f"raan={s.raan!r} argp={s.argument_of_perigee!r} M={s.mean_anomaly!r}>"),
+    elements.TLE: lambda t: f"<TLE {t.norad_id}{_named(t.name)} {_epoch(t.epoch)}>",
+    elements.Ephemeris: lambda e: (
+        f"<Ephemeris {e.satellite_id!r} ({e.norad_id}) {e.number_of_states} states>"),
+    elements.RelativeState: lambda s: (
+        f"<RelativeState {s.secondary_satellite_id!r} from {s.origin_satellite_id!r} "
+        f"{_epoch(s.epoch)} position={_triple(s.position)} velocity={_triple(s.velocity)}>"),
+    elements.OrbitPlotState: lambda s: (
+        f"<OrbitPlotState {s.epoch} latitude={s.latitude!r} longitude={s.longitude!r} "
+        f"altitude={s.altitude!r}>"),
+    elements.OrbitPlotData: lambda d: (
+        f"<OrbitPlotData {d.satellite_id!r} {len(d.epochs)} samples>"),
+    propagation.ForceProperties: lambda f: (
+        f"<ForceProperties b_star={f.b_star!r} drag_term={f.drag_term!r} "
+        f"srp_term={f.srp_term!r}>"),
+    propagation.InertialPropagator: lambda p: (
+        f"<InertialPropagator {_epoch(p.keplerian_state.epoch)}>"),
+    propagation.SGP4Output: lambda o: f"<SGP4Output {_epoch(o.cartesian_state.epoch)}>",
+    bodies.Satellite: lambda s: f"<Satellite {s.norad_id}{_named(s.name)} id={s.id!r}>",
+    bodies.Constellation: lambda c: f"<Constellation{_named(c.name)} {c.count} satellites>",
+    catalogs.TLECatalog: lambda c: f"<TLECatalog{_named(c.name)} {c.count} element sets>",
+    events.CloseApproach: lambda a: (
+        f"<CloseApproach {a.primary_id!r} {a.secondary_id!r} {_epoch(a.epoch)} "
+        f"distance={a.distance!r}>"),
+    events.CloseApproachReport: lambda r: (
+        f"<CloseApproachReport {len(r.close_approaches)} approaches under "
+        f"{r.distance_threshold!r} km {_epoch(r.start)} to {_epoch(r.end)}>"),
+}
+
+
+def install():
+    for cls, text in _REPRS.items():
+        def __repr__(self, _text=text):
+            return _text(self)
+
+        __repr__.__qualname__ = f"{cls.__name__}.__repr__"
+        __repr__.__doc__ = f"Readable text of the {cls.__name__}."
+        cls.__repr__ = __repr__
