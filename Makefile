@@ -15,6 +15,7 @@ demo: install
 
 test: install cxx-tests
 	$(PY) -m pytest -q tests
+	$(PY) -m mypy --strict examples
 
 bench: install
 	@for script in bench/bench_*.py; do [ -e "$$script" ] || continue; echo "== $$script"; $(PY) "$$script" || exit 1; done

@@ -1,8 +1,13 @@
+from collections.abc import Callable
+
 from .elements import (BoreToBodyAngles, CartesianState, Ephemeris, GeodeticPosition,
                        KeplerianState, OrbitPlotData, RelativeState, TLE)
 from .catalogs import TLECatalog
+from .events import CloseApproach, CloseApproachReport
 from .propagation import ForceProperties
 from .time import Epoch, TimeSpan
+
+_Progress = Callable[[int, int], object]
 
 class Satellite:
     def __init__(self) -> None: ...
@@ -32,6 +37,8 @@ class Satellite:
                                  epoch: Epoch) -> BoreToBodyAngles | None: ...
     def get_relative_state_at_epoch(self, origin: Satellite,
                                     epoch: Epoch) -> RelativeState | None: ...
+    def get_close_approach(self, other: Satellite, start_epoch: Epoch, end_epoch: Epoch,
+                           distance_threshold: float) -> CloseApproach | None: ...
 
 class Constellation:
     def __init__(self) -> None: ...
@@ -54,3 +61,8 @@ class Constellation:
                       step_size: TimeSpan) -> dict[str, Ephemeris | None]: ...
     def get_plot_data(self, start: Epoch, end: Epoch,
                       step: TimeSpan) -> dict[str, OrbitPlotData]: ...
+    def get_ca_report_vs_one(self, sat: Satellite, start: Epoch, end: Epoch,
+                             distance_threshold: float,
+                             progress: _Progress | None = None) -> CloseApproachReport: ...
+    def get_ca_report_vs_many(self, start: Epoch, end: Epoch, distance_threshold: float,
+                              progress: _Progress | None = None) -> CloseApproachReport: ...

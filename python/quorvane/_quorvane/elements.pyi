@@ -1,5 +1,6 @@
 from .enums import Classification, KeplerianType, ReferenceFrame
 from .time import Epoch
+from .events import CloseApproach
 
 class Ephemeris:
     def __init__(self, satellite_id: str, norad_id: int | None, state: CartesianState) -> None: ...
@@ -12,6 +13,8 @@ class Ephemeris:
     @property
     def number_of_states(self) -> int: ...
     def get_state_at_epoch(self, epoch: Epoch) -> CartesianState | None: ...
+    def get_close_approach(self, other: Ephemeris,
+                           distance_threshold: float) -> CloseApproach | None: ...
 
 class OrbitPlotState:
     @property

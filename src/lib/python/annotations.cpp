@@ -19,6 +19,8 @@ nb::object any() { return typing("Any"); }
 nb::object builtin(PyTypeObject* type) { return nb::borrow(reinterpret_cast<PyObject*>(type)); }
 
 nb::object optional_of(nb::handle type) {
+  // Any already admits None.
+  if (type.is(any())) return nb::borrow(type);
   return checked(nb::steal(PyNumber_Or(type.ptr(), Py_None)));
 }
 
