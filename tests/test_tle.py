@@ -6,9 +6,12 @@ from hypothesis import given, settings
 from hypothesis import strategies as st
 from sgp4.api import WGS72, Satrec
 
+from quorvane._quorvane.bodies import Satellite
+from quorvane._quorvane.catalogs import TLECatalog
 from quorvane._quorvane.elements import TLE
 from quorvane._quorvane.enums import Classification, KeplerianType
 from quorvane._quorvane.saal import TLEInterface
+from quorvane._quorvane.time import TimeSpan
 
 def raises_fault(match):
     """InternalFault (a BaseException no module exports) with `match` in it."""
@@ -242,3 +245,39 @@ def test_mutated_lines_parse_consistently_or_fail_cleanly(edits):
     assert again.lines == tle.lines
     assert (again.norad_id, again.eccentricity, again.inclination) == (
         tle.norad_id, tle.eccentricity, tle.inclination)
+
+
+@pytest.mark.parametrize("number, text", [
+    (99999, "99999"), (100000, "A0000"), (179999, "H9999"), (180000, "J0000"),
+    (229999, "N9999"), (230000, "P0000"), (339999, "Z9999"),
+])
+def test_alpha5_numbers_round_trip(number, text):
+    line_1, line_2 = with_check_digits(VANGUARD[0][:2] + text + VANGUARD[0][7:68],
+                                       VANGUARD[1][:2] + text + VANGUARD[1][7:68])
+    tle = TLE.from_lines(line_1, line_2)
+    assert tle.norad_id == number
+    assert tle.lines == (line_1, line_2)
+    satellite = Satellite.from_tle(TLE.from_lines(*VANGUARD))
+    satellite.norad_id = number
+    assert [line[2:7] for line in satellite.to_tle().lines] == [text, text]
+
+
+@pytest.mark.parametrize("number", [340000, 800123, 2147483647])
+def test_numbers_no_line_can_hold_raise_only_when_lines_are_written(number):
+    satellite = Satellite.from_tle(TLE.from_lines(*VANGUARD))
+    satellite.norad_id = number
+    tle = satellite.to_tle()
+    assert tle.norad_id == number
+    with pytest.raises(ValueError, match=f"satellite number {number} has no two-line form"):
+        tle.lines
+    later = tle.epoch + TimeSpan.from_days(1)
+    same_orbit = Satellite.from_tle(TLE.from_lines(*VANGUARD))
+    moved = Satellite.from_tle(tle)
+    moved.step_to_epoch(later)
+    same_orbit.step_to_epoch(later)
+    assert moved.norad_id == number
+    assert moved.get_state_at_epoch(later).position.distance(
+        same_orbit.get_state_at_epoch(later).position) < 1e-9
+    catalog = TLECatalog()
+    catalog.add(tle)
+    assert catalog[tle.id].norad_id == number

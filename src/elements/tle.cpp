@@ -193,7 +193,11 @@ std::string TLE::element_text() const {
   return xs;
 }
 
-std::pair<std::string, std::string> TLE::lines() const {
+Result<std::pair<std::string, std::string>> TLE::lines() const {
+  if (norad_id() > kLargestLineSatelliteNumber) {
+    return fail("satellite number " + std::to_string(norad_id()) +
+                 " has no two-line form: the lines hold 0 to 339999 (alpha-5 above 99999)");
+  }
   auto lines = tle_interface::arrays_to_lines(element_array(), element_text());
   if (!lines) throw TleFault(lines.message());
   auto [l1, l2] = std::move(lines).value();
@@ -202,7 +206,7 @@ std::pair<std::string, std::string> TLE::lines() const {
   if (l1.size() >= 60 && l1[59] == ' ') l1[59] = '+';
   auto sums = tle_interface::get_check_sums(l1, l2);
   if (!sums) throw TleFault(sums.message());
-  return {l1 + std::to_string(sums->first), l2 + std::to_string(sums->second)};
+  return std::pair{l1 + std::to_string(sums->first), l2 + std::to_string(sums->second)};
 }
 
 std::array<double, 6> TLE::equinoctial_at_epoch() const {

@@ -24,6 +24,9 @@
 
 namespace qv {
 
+// The largest catalogue number two-line text holds: alpha-5 "Z9999".
+inline constexpr std::int32_t kLargestLineSatelliteNumber = 339999;
+
 struct TleFault : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -85,7 +88,9 @@ class TLE {
   std::string element_text() const;
 
   // Line 1 and line 2 with "+" exponent signs and check digits.
-  std::pair<std::string, std::string> lines() const;
+  // Fails for a catalogue number above kLargestLineSatelliteNumber, which
+  // five columns cannot hold even in the alpha-5 form.
+  Result<std::pair<std::string, std::string>> lines() const;
 
   // Mean equinoctial elements of this set at its epoch (af, ag, chi, psi,
   // mean longitude, mean motion).

@@ -78,7 +78,7 @@ void bind_tle(nb::module_& m) {
       "Ballistic drag term (m^2/kg), B* times 12.741621.");
   def_readonly(cls, "agom", [](const TLE& t) { return t.force_properties().srp_term(); },
       "Radiation-pressure term AGOM (m^2/kg).");
-  def_readonly(cls, "lines", [](const TLE& t) { return t.lines(); },
+  def_readonly(cls, "lines", [](const TLE& t) { return unwrap(t.lines(), PyExc_ValueError); },
       "The two element lines as written back, with recomputed check digits. ValueError "
       "when a number does not fit the line's fields.");
   def_readonly(cls, "cartesian_state",

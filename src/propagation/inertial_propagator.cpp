@@ -105,14 +105,31 @@ std::vector<std::optional<CartesianState>> InertialPropagator::get_cartesian_sta
 }
 
 Status InertialPropagator::step_to_epoch(double days) {
-  char line1[saal::kTextBufferSize] = {}, line2[saal::kTextBufferSize] = {};
-  if (saal::Sgp4ReepochTLE(tle_->key(), line1, line2, days) != 0) return saal_failure();
-  auto moved = TLE::parse(trimmed(line1), trimmed(line2));
+  auto moved = reepoched(days);
   if (!moved) return Error{moved.message()};
   init_for_sgp4(*moved);
   retire();
   tle_ = std::move(moved).value();
   return ok_status();
+}
+
+Result<TLE> InertialPropagator::reepoched(double days) const {
+  // The re-epoched set comes back as lines, which hold catalogue numbers up
+  // to 339999: a larger number is carried through under a stand-in.
+  if (tle_->norad_id() > kLargestLineSatelliteNumber) {
+    TLE::Fields fields = tle_->fields();
+    fields.norad_id = 0;
+    auto stand_in = TLE::construct(std::move(fields));
+    if (!stand_in) return Error{stand_in.message()};
+    auto moved = from_tle(std::move(stand_in).value()).reepoched(days);
+    if (!moved) return moved;
+    TLE::Fields moved_fields = moved->fields();
+    moved_fields.norad_id = tle_->norad_id();
+    return TLE::construct(std::move(moved_fields));
+  }
+  char line1[saal::kTextBufferSize] = {}, line2[saal::kTextBufferSize] = {};
+  if (saal::Sgp4ReepochTLE(tle_->key(), line1, line2, days) != 0) return saal_failure();
+  return TLE::parse(trimmed(line1), trimmed(line2));
 }
 
 Result<InertialPropagator> InertialPropagator::clone_at_epoch(const Epoch& epoch) const {

@@ -49,6 +49,8 @@ class InertialPropagator {
  private:
   explicit InertialPropagator(TLE tle) : tle_(std::move(tle)) {}
   Result<KeplerianState> mean_state_at(const Epoch& epoch) const;
+  // The set re-epoched to `days`, not yet entered into the SGP4 table.
+  Result<TLE> reepoched(double days) const;
   void retire();
 
   std::optional<TLE> tle_;  // empty only after a move

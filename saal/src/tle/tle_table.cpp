@@ -57,9 +57,11 @@ std::string array_problem(const tle::ElementArray& xa) {
   if (type != TLETYPE_SGP && type != TLETYPE_SGP4 && type != TLETYPE_XP && type != TLETYPE_SP) {
     return "element type " + number_text(type) + " is not one of 0, 2, 4, 6";
   }
+  // Any catalogue number a 32-bit count holds; only writing lines is limited
+  // to what five columns hold (alpha-5 up to 339999).
   const double satnum = xa[XA_TLE_SATNUM];
-  if (!(satnum >= 0.0 && satnum <= 339999.0 && satnum == std::floor(satnum))) {
-    return "satellite number " + number_text(satnum) + " is not a whole number in 0..339999";
+  if (!(satnum >= 0.0 && satnum <= 2147483647.0 && satnum == std::floor(satnum))) {
+    return "satellite number " + number_text(satnum) + " is not a whole number in 0..2147483647";
   }
   const double ecc = xa[XA_TLE_ECCEN];
   if (!(ecc >= 0.0 && ecc < 1.0)) return "eccentricity " + number_text(ecc) + " is not in [0, 1)";
