@@ -21,9 +21,10 @@ from ._quorvane import (
     estimation,
 )
 from .exceptions import SAALError
-from . import _reprs
+from . import _reprs, omm
 
 _reprs.install()
+catalogs.TLECatalog.from_omm = staticmethod(omm.catalog_from_omm)
 
 
 def _reexport(*modules):

@@ -193,6 +193,12 @@ std::string TLE::element_text() const {
   return xs;
 }
 
+Result<TLE> TLE::with_norad_id(std::int32_t norad_id) const {
+  Fields fields = fields_;
+  fields.norad_id = norad_id;
+  return construct(std::move(fields));
+}
+
 Result<std::pair<std::string, std::string>> TLE::lines() const {
   if (norad_id() > kLargestLineSatelliteNumber) {
     return fail("satellite number " + std::to_string(norad_id()) +

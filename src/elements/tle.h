@@ -56,6 +56,8 @@ class TLE {
                                 const std::optional<std::string>& line_3);
   // Loads a set made of `fields`; on failure nothing stays loaded.
   static Result<TLE> construct(Fields fields);
+  // The same set under another catalogue number (one lines may not hold).
+  Result<TLE> with_norad_id(std::int32_t norad_id) const;
 
   TLE(TLE&& other) noexcept;
   TLE& operator=(TLE&& other) noexcept;

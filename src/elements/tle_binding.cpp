@@ -78,6 +78,13 @@ void bind_tle(nb::module_& m) {
       "Ballistic drag term (m^2/kg), B* times 12.741621.");
   def_readonly(cls, "agom", [](const TLE& t) { return t.force_properties().srp_term(); },
       "Radiation-pressure term AGOM (m^2/kg).");
+  // For readers of other formats whose numbers lines cannot hold.
+  def_method(
+      cls, "_with_norad_id",
+      [](const TLE& t, std::int32_t norad_id) {
+        return unwrap(t.with_norad_id(norad_id), PyExc_ValueError);
+      },
+      {"norad_id"}, "The same element set under catalogue number `norad_id`.");
   def_readonly(cls, "lines", [](const TLE& t) { return unwrap(t.lines(), PyExc_ValueError); },
       "The two element lines as written back, with recomputed check digits. ValueError "
       "when a number does not fit the line's fields.");

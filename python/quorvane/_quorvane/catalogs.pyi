@@ -1,9 +1,13 @@
+import os
+
 from .elements import OrbitPlotData, TLE
 
 class TLECatalog:
     def __init__(self) -> None: ...
     @staticmethod
     def from_tle_file(file_path: str) -> TLECatalog: ...
+    @staticmethod
+    def from_omm(path_or_text: str | os.PathLike[str], format: str | None = None) -> TLECatalog: ...
     @property
     def name(self) -> str | None: ...
     @name.setter
