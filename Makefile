@@ -8,7 +8,7 @@ APT_PACKAGES := g++ libtbb-dev libeigen3-dev liberfa-dev python3-venv
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CXX_TEST_BUILD := build/cxx-tests
 
-.PHONY: demo test bench asan tsan install system-deps cxx-tests clean
+.PHONY: demo test bench asan tsan install wheel fuzz system-deps cxx-tests clean
 
 demo: install
 	$(PY) examples/main.py
@@ -33,8 +33,17 @@ $(VENV)/.requirements: requirements-dev.txt | system-deps
 	$(PY) -m pip install -q -r requirements-dev.txt
 	touch $@
 
-install: system-deps $(VENV)/.requirements
-	$(PY) -m pip install -q --no-build-isolation --no-deps .
+# A self-contained wheel: auditwheel copies the shared libraries it needs
+# (oneTBB, ERFA) into it and tags it manylinux. `install` puts this wheel into
+# the local environment, so the tests run what ships.
+wheel: system-deps $(VENV)/.requirements
+	rm -rf build/wheel dist
+	$(PY) -m pip wheel -q --no-build-isolation --no-deps -w build/wheel .
+	PATH="$(abspath $(VENV))/bin:$$PATH" $(VENV)/bin/auditwheel repair -w dist build/wheel/quorvane-*.whl
+	@ls dist/*.whl
+
+install: wheel
+	$(PY) -m pip install -q --force-reinstall --no-deps dist/quorvane-*.whl
 
 cxx-tests: system-deps $(VENV)/.requirements
 	$(VENV)/bin/cmake -S . -B $(CXX_TEST_BUILD) -G Ninja -DCMAKE_MAKE_PROGRAM=$(abspath $(VENV)/bin/ninja) \
@@ -63,5 +72,14 @@ asan: system-deps $(VENV)/.requirements
 tsan: system-deps $(VENV)/.requirements
 	$(call sanitizer_run,tsan,thread,libtsan.so,TSAN_OPTIONS=report_signal_unsafe=0,-m "not worker_pool")
 
+# Fuzzing (not part of `test`): each harness in fuzz/ runs FUZZ_RUNS inputs;
+# an input that breaks one is written to build/fuzz/ as crash-<hash>.
+FUZZ_RUNS ?= 1000000
+fuzz: install
+	$(PY) -m pip install -q atheris
+	mkdir -p build/fuzz
+	@for harness in fuzz/fuzz_*.py; do echo "== $$harness"; \
+	  $(PY) $$harness -runs=$(FUZZ_RUNS) -artifact_prefix=build/fuzz/ -print_final_stats=1 || exit 1; done
+
 clean:
-	rm -rf build build-* $(VENV)
+	rm -rf build build-* dist $(VENV)

@@ -156,3 +156,19 @@ def test_nothing_readable_is_an_error_not_an_empty_catalog():
 def test_missing_file_is_an_os_error(tmp_path):
     with pytest.raises(FileNotFoundError):
         TLECatalog.from_omm(tmp_path / "absent.json")
+
+
+# Inputs the fuzz harness (fuzz/fuzz_omm.py) found to raise: each is now read
+# with every record either loaded or reported.
+FUZZ_FOUND = [
+    ("xml", "dm><omm><NORAD_CAT_ID>25544</NORAD_CAT_ID></omm></ndm>\n\n"),
+    ("json", json.dumps([dict(ISS[0], OBJECT_ID="\x7f1998-067A")])),
+    ("json", json.dumps([dict(ISS[0], CLASSIFICATION_TYPE="\u00e9")])),
+    ("csv", "OBJECT_NAME,EPOCH,NORAD_CAT_ID\nISS,2024-01-01\r\x00T12:00:00,25544\n"),
+]
+
+
+@pytest.mark.parametrize("fmt, text", FUZZ_FOUND)
+def test_fuzz_found_inputs_are_read_or_reported(fmt, text):
+    result = read_omm(text, format=fmt)
+    assert result.tles or result.skipped

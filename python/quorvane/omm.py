@@ -96,13 +96,23 @@ def _local(tag: str) -> str:
 def _xml_records(text: str) -> Iterator[Union[dict[str, str], RecordError]]:
     parser: ElementTree.XMLPullParser[ElementTree.Element] = ElementTree.XMLPullParser(
         events=("end",))
+    # A syntax error surfaces from feed, close or read_events, after the
+    # elements completed before it.
     broken: Optional[RecordError] = None
     try:
         parser.feed(text)
         parser.close()
     except ElementTree.ParseError as error:
         broken = RecordError(f"the XML ends or breaks off here ({error})")
-    for event in parser.read_events():
+    events = parser.read_events()
+    while True:
+        try:
+            event = next(events)
+        except StopIteration:
+            break
+        except ElementTree.ParseError as error:
+            broken = RecordError(f"the XML ends or breaks off here ({error})")
+            break
         element = event[-1]
         if isinstance(element, ElementTree.Element) and _local(element.tag) == "OMM":
             yield {_local(child.tag): (child.text or "").strip()
@@ -150,9 +160,20 @@ def _json_record(item: object) -> Union[dict[str, str], RecordError]:
 
 
 def _csv_records(text: str) -> Iterator[Union[dict[str, str], RecordError]]:
-    rows = csv.reader(io.StringIO(text))
-    header = [name.strip().upper() for name in next(rows, [])]
-    for row in rows:
+    rows = csv.reader(io.StringIO(text, newline=""))
+    header: Optional[list[str]] = None
+    while True:
+        try:
+            row = next(rows)
+        except StopIteration:
+            return
+        except csv.Error as error:
+            # The reader cannot go on past malformed quoting or line ends.
+            yield RecordError(f"the CSV breaks off here ({error})")
+            return
+        if header is None:
+            header = [name.strip().upper() for name in row]
+            continue
         if not any(cell.strip() for cell in row):
             continue
         if len(row) != len(header):
@@ -266,11 +287,19 @@ def _decimal_field(value: float, key: str) -> str:
     return ("-" if value < 0 else " ") + text[1:]
 
 
+def _line_text(record: dict[str, str], key: str, default: str, width: int) -> str:
+    """A text field cut to `width` columns; lines hold printable ASCII only."""
+    text = (record.get(key) or default).strip()[:width]
+    if not all(" " <= c <= "~" for c in text):
+        raise RecordError(f"{key} {text!r} holds characters element-set lines cannot")
+    return text
+
+
 def _designator(record: dict[str, str]) -> str:
     """'1998-067A' as '98067A'; other texts as given, cut to eight columns."""
     text = record.get("OBJECT_ID", "").strip()
     match = re.fullmatch(r"\d{2}(\d{2})-(\d{3}[A-Z]{0,3})", text)
-    return (match.group(1) + match.group(2) if match else text)[:8]
+    return match.group(1) + match.group(2) if match else _line_text(record, "OBJECT_ID", "", 8)
 
 
 def _check_digit(line: str) -> str:
@@ -288,7 +317,7 @@ def _lines(record: dict[str, str], number_text: str) -> tuple[str, str]:
     element_type = _whole(record, "EPHEMERIS_TYPE", 0, 4, default=0)
     if element_type not in (0, 2, 4):
         raise RecordError(f"EPHEMERIS_TYPE {element_type} is not 0, 2 or 4")
-    classification = (record.get("CLASSIFICATION_TYPE") or "U").strip()[:1]
+    classification = _line_text(record, "CLASSIFICATION_TYPE", "U", 1) or "U"
     if element_type == 4:
         second = _exponent_field(_number(record, "AGOM", 0.0), "AGOM")
         drag = _exponent_field(_number(record, "BTERM", 0.0), "BTERM")
@@ -335,6 +364,11 @@ def _element_set(record: dict[str, str]) -> TLE:
     try:
         tle = TLE.from_lines(name, line_1, line_2) if name else TLE.from_lines(line_1, line_2)
     except ValueError as error:
+        raise RecordError(str(error)) from None
+    except BaseException as error:
+        # The reader's fault for lines it cannot read: here the record's.
+        if type(error).__name__ != "InternalFault":
+            raise
         raise RecordError(str(error)) from None
     return tle if written == number else tle._with_norad_id(number)
 

@@ -1,0 +1,30 @@
+"""Shared pieces of the fuzz harnesses: what counts as a finding.
+
+A harness feeds arbitrary input to one reader. Refusing the input with the
+documented exception is the expected outcome; anything else (a crash, another
+exception, a result that does not read back) is a finding, which libFuzzer
+stores as crash-<hash> for a test case.
+"""
+
+import sys
+
+import atheris
+
+with atheris.instrument_imports():
+    import quorvane  # noqa: F401
+
+
+def is_internal_fault(error: BaseException) -> bool:
+    """InternalFault, which the module raises for text its layer cannot read."""
+    return type(error).__name__ == "InternalFault" and not isinstance(error, Exception)
+
+
+def run(test_one_input):
+    """Runs the harness with libFuzzer's command-line options (-runs=N, ...).
+
+    The Python code (harness and package) is instrumented for coverage; the
+    compiled module is not, so inside it the search is by mutation alone.
+    """
+    atheris.instrument_all()
+    atheris.Setup(sys.argv, test_one_input)
+    atheris.Fuzz()
