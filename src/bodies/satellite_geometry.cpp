@@ -57,13 +57,17 @@ std::optional<RelativeState> Satellite::get_relative_state_at_epoch(const Satell
   if (!reference) return std::nullopt;
   const auto primary = position_velocity(*reference);
   const auto secondary = position_velocity(*own);
-  double out[100] = {};
+  double out[saal::XA_DELTA_SIZE] = {};
   if (saal::SatStateEphCom_OS(primary.data(), secondary.data(), kPrimaryOrbitFrame, out,
                               epoch.days_since_1950) != 0) {
     return std::nullopt;
   }
-  return RelativeState{epoch, {out[2], out[3], out[4]}, {out[6], out[7], out[8]}, origin.id_,
-                       id_};
+  return RelativeState{epoch,
+                       {out[saal::XA_DELTA_POS_R], out[saal::XA_DELTA_POS_I],
+                        out[saal::XA_DELTA_POS_C]},
+                       {out[saal::XA_DELTA_VEL_R], out[saal::XA_DELTA_VEL_I],
+                        out[saal::XA_DELTA_VEL_C]},
+                       origin.id_, id_};
 }
 
 }  // namespace qv

@@ -2,10 +2,12 @@
 // radiation terms derived from it.
 #pragma once
 
+#include "saal/constants.h"
+
 namespace qv {
 
 // B* = drag term / this factor (element-set drag convention).
-inline constexpr double kDragTermPerBStar = 12.741621;
+inline constexpr double kDragTermPerBStar = saal::kBtermPerBstar;
 
 struct ForceProperties {
   double srp_coefficient = 0.0;

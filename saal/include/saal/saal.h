@@ -135,8 +135,23 @@ int JplSetParameters(const char* path, double start_ds50_utc, double end_ds50_ut
 int JplCompSunMoonPos(double sun_pos[3], double moon_pos[3], double ds50_utc);
 
 // ---- libsatstate ---------------------------------------------------------
+// Output slots of SatStateEphCom_OS: secondary minus primary, in the
+// primary's radial, in-track and cross-track axes.
+inline constexpr int XA_DELTA_POSMAG = 0;    // |r2 - r1|, km
+inline constexpr int XA_DELTA_TIME = 1;      // in-track difference / |v1|, s
+inline constexpr int XA_DELTA_POS_R = 2;     // position difference, km
+inline constexpr int XA_DELTA_POS_I = 3;
+inline constexpr int XA_DELTA_POS_C = 4;
+inline constexpr int XA_DELTA_VELMAG = 5;    // |v2 - v1|, km/s
+inline constexpr int XA_DELTA_VEL_R = 6;     // velocity difference, km/s
+inline constexpr int XA_DELTA_VEL_I = 7;
+inline constexpr int XA_DELTA_VEL_C = 8;
+inline constexpr int XA_DELTA_BETA = 9;      // angle of r2 out of the primary's plane, deg
+inline constexpr int XA_DELTA_HEIGHT = 10;   // |r2| - |r1|, km
+inline constexpr int XA_DELTA_ANGMOM = 11;   // |r2 x v2| - |r1 x v1|, km^2/s
+inline constexpr int XA_DELTA_SIZE = 100;
 int SatStateEphCom_OS(const double primary[6], const double secondary[6], int flag,
-                      double out[100], double ds50_utc);
+                      double out[XA_DELTA_SIZE], double ds50_utc);
 
 // ---- libtle --------------------------------------------------------------
 // Slots of the 64-value element-set array.

@@ -8,6 +8,7 @@
 
 #include "../common/last_error.h"
 #include "precession_nutation.h"
+#include "saal/constants.h"
 #include "saal/saal.h"
 #include "vec3.h"
 
@@ -16,10 +17,9 @@ namespace {
 
 using namespace detail;
 
-constexpr int kIau1980Terms = 106;
 
 bool valid_theory(int spectr, int nut_terms, const char* op) {
-  if (spectr == 0 && nut_terms == kIau1980Terms) return true;
+  if (spectr == 0 && nut_terms == kIau1980NutationTerms) return true;
   set_last_error(std::string(op) + ": unsupported theory (spectr " + std::to_string(spectr) +
                  ", nutation terms " + std::to_string(nut_terms) + "); use 0 and 106");
   return false;

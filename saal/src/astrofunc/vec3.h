@@ -4,13 +4,15 @@
 #include <array>
 #include <cmath>
 
+#include "saal/constants.h"
+
 namespace saal::detail {
 
 using Vec3 = std::array<double, 3>;
 using Mat3 = std::array<std::array<double, 3>, 3>;
 
-inline constexpr double kPi = 3.141592653589793;
-inline constexpr double kTwoPi = 2.0 * kPi;
+using saal::kPi;
+using saal::kTwoPi;
 inline constexpr double kDegToRad = kPi / 180.0;
 inline constexpr double kRadToDeg = 180.0 / kPi;
 

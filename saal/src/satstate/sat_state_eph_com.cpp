@@ -1,14 +1,9 @@
 // Difference of two satellite states in the primary's orbit frame.
 //
 // Axes: radial R = r1/|r1|, cross-track C = (r1 x v1)/|r1 x v1|, in-track
-// I = C x R. The difference is secondary minus primary. Output slots:
-//   0 |r2 - r1| (km)            1 time difference: in-track / |v1| (s)
-//   2..4 position difference along R, I, C (km)
-//   5 |v2 - v1| (km/s)          6..8 velocity difference along R, I, C (km/s)
-//   9 beta: angle of r2 out of the primary's orbit plane (deg)
-//   10 height difference |r2| - |r1| (km)
-//   11 angular-momentum difference |r2 x v2| - |r1 x v1| (km^2/s)
-// Slots 12..99 are left zero. The velocity components are plain projections
+// I = C x R. The difference is secondary minus primary; the output slots are
+// the XA_DELTA_* constants of saal.h, and slots past XA_DELTA_ANGMOM are left
+// zero. The velocity components are plain projections
 // (no transport term of the rotating frame).
 // The time argument tags the instant of both states; the geometry itself
 // does not depend on it.
@@ -27,7 +22,6 @@ using namespace detail;
 
 using V3 = std::array<double, 3>;
 
-constexpr int kOutputSize = 100;
 constexpr int kPrimaryOrbitFrame = 1;
 constexpr double kRadToDeg = 57.29577951308232;
 
@@ -42,8 +36,8 @@ V3 minus(const V3& a, const V3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[
 }  // namespace
 
 int SatStateEphCom_OS(const double primary[6], const double secondary[6], int flag,
-                      double out[100], double ds50_utc) {
-  for (int i = 0; i < kOutputSize; ++i) out[i] = 0.0;
+                      double out[XA_DELTA_SIZE], double ds50_utc) {
+  for (int i = 0; i < XA_DELTA_SIZE; ++i) out[i] = 0.0;
   if (flag != kPrimaryOrbitFrame) {
     return fail("SatStateEphCom_OS: unknown option " + std::to_string(flag));
   }
@@ -65,19 +59,20 @@ int SatStateEphCom_OS(const double primary[6], const double secondary[6], int fl
   const V3 dr = minus(r2, r1), dv = minus(v2, v1);
   const double r2_len = norm(r2);
 
-  out[0] = norm(dr);
-  out[2] = dot(dr, radial);
-  out[3] = dot(dr, in_track);
-  out[4] = dot(dr, cross_track);
-  out[1] = out[3] / v1_len;
-  out[5] = norm(dv);
-  out[6] = dot(dv, radial);
-  out[7] = dot(dv, in_track);
-  out[8] = dot(dv, cross_track);
-  out[9] = r2_len > 0.0 ? std::asin(std::clamp(dot(r2, cross_track) / r2_len, -1.0, 1.0)) * kRadToDeg
-                        : 0.0;
-  out[10] = r2_len - r1_len;
-  out[11] = norm(cross(r2, v2)) - h1_len;
+  out[XA_DELTA_POSMAG] = norm(dr);
+  out[XA_DELTA_POS_R] = dot(dr, radial);
+  out[XA_DELTA_POS_I] = dot(dr, in_track);
+  out[XA_DELTA_POS_C] = dot(dr, cross_track);
+  out[XA_DELTA_TIME] = out[XA_DELTA_POS_I] / v1_len;
+  out[XA_DELTA_VELMAG] = norm(dv);
+  out[XA_DELTA_VEL_R] = dot(dv, radial);
+  out[XA_DELTA_VEL_I] = dot(dv, in_track);
+  out[XA_DELTA_VEL_C] = dot(dv, cross_track);
+  out[XA_DELTA_BETA] =
+      r2_len > 0.0 ? std::asin(std::clamp(dot(r2, cross_track) / r2_len, -1.0, 1.0)) * kRadToDeg
+                   : 0.0;
+  out[XA_DELTA_HEIGHT] = r2_len - r1_len;
+  out[XA_DELTA_ANGMOM] = norm(cross(r2, v2)) - h1_len;
   return 0;
 }
 

@@ -5,12 +5,12 @@
 #include <numbers>
 
 #include "deep_space.h"
+#include "saal/constants.h"
 #include "saal/earth_models.h"
 
 namespace saal::sgp4 {
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // Solar and lunar mean-motion and eccentricity constants of the theory.
 constexpr double kZns = 1.19459e-5;
 constexpr double kZes = 0.01675;

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "deep_space.h"
+#include "saal/constants.h"
 
 namespace saal::sgp4 {
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kRptim = 4.37526908801129966e-3;
 constexpr double kStep = 720.0;
 constexpr double kStepSquaredHalf = 259200.0;

@@ -2,16 +2,15 @@
 // drag coefficients C1..C5, secular rates of the zonal harmonics J2 and J4,
 // the Greenwich angle at epoch, and the deep-space set-up for long periods.
 #include <cmath>
-#include <numbers>
 
 #include "deep_space.h"
+#include "saal/constants.h"
 #include "saal/earth_models.h"
 #include "sgp4_model.h"
 
 namespace saal::sgp4 {
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kTwoThirds = 2.0 / 3.0;
 constexpr double kRe = kWgs72.radius_km;
 constexpr double kKe = kWgs72.ke_er15_per_min;

@@ -5,13 +5,13 @@
 #include <numbers>
 
 #include "deep_space.h"
+#include "saal/constants.h"
 #include "saal/earth_models.h"
 #include "sgp4_model.h"
 
 namespace saal::sgp4 {
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kRe = kWgs72.radius_km;
 constexpr double kKe = kWgs72.ke_er15_per_min;
 constexpr double kJ2 = kWgs72.j2;

@@ -17,6 +17,7 @@
 #include "../common/last_error.h"
 #include "../common/text.h"
 #include "../tle/tle_fields.h"
+#include "saal/constants.h"
 #include "saal/earth_models.h"
 #include "sgp4_table.h"
 
@@ -26,7 +27,6 @@ namespace {
 using Vec6 = std::array<double, 6>;
 using Mat6 = std::array<Vec6, 6>;
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kDegPerRad = 180.0 / std::numbers::pi;
 constexpr double kRevDayPerRadMin = 1440.0 / kTwoPi;
 

@@ -2,6 +2,7 @@
 //
 // A row holds the initialised model (immutable), so propagation only reads
 // the table: the lookup takes one shard's shared lock, never a global one.
+#include "saal/constants.h"
 #include "sgp4_table.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@ namespace {
 
 constexpr double kRadPerDeg = std::numbers::pi / 180.0;
 constexpr double kDegPerRad = 180.0 / std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // rev/day per rad/min, in the form element sets are converted with.
 constexpr double kRevDayPerRadMin = 1440.0 / kTwoPi;
 
@@ -183,13 +183,13 @@ int Sgp4PropAll(Key sat_key, int time_type, double out[64], double time) {
   const double u0 = m.mo + m.argpo;
   const double u = u0 + (m.mdot + m.argpdot) * minutes;
   out[XA_SGP4OUT_REVNUM] =
-      row->xa[XA_TLE_REVNUM] + std::floor(u / sgp4::kTwoPi) - std::floor(u0 / sgp4::kTwoPi);
+      row->xa[XA_TLE_REVNUM] + std::floor(u / kTwoPi) - std::floor(u0 / kTwoPi);
   std::copy(s.position_km, s.position_km + 3, out + XA_SGP4OUT_POSX);
   std::copy(s.velocity_km_s, s.velocity_km_s + 3, out + XA_SGP4OUT_VELX);
   XYZToLLHTime(s.position_km, out + XA_SGP4OUT_LAT, ds50_utc);
 
   const double a_km = s.mean_semi_major_axis_er * re;
-  out[XA_SGP4OUT_MN_PERIOD] = sgp4::kTwoPi / s.mean_motion;
+  out[XA_SGP4OUT_MN_PERIOD] = kTwoPi / s.mean_motion;
   out[XA_SGP4OUT_MN_APOGEE] = a_km * (1.0 + s.mean_eccentricity) - re;
   out[XA_SGP4OUT_MN_PERIGEE] = a_km * (1.0 - s.mean_eccentricity) - re;
   out[XA_SGP4OUT_MN_A] = a_km;

@@ -5,13 +5,11 @@
 #include <string>
 
 #include "../tle/tle_text.h"
+#include "saal/constants.h"
 #include "saal/saal.h"
 #include "sgp4_model.h"
 
 namespace saal::sgp4 {
-
-// Drag of element type 4: B* = B-term / this factor.
-inline constexpr double kBtermPerBstar = 12.741621;
 
 struct Sgp4Row {
   Model model;

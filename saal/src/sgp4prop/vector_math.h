@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "saal/constants.h"
+
 namespace saal::sgp4::vmath {
 
-inline constexpr double kPi = 3.14159265358979323846;
-inline constexpr double kTwoPi = 2.0 * kPi;
+using saal::kPi;
+using saal::kTwoPi;
 
 // sin and cos of x: x = q pi/2 + r with |r| <= pi/4 (pi/2 split in three
 // parts, so r is exact for |q| below 2^20), then minimax polynomials on r.

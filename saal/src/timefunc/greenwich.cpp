@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../common/last_error.h"
+#include "saal/constants.h"
 #include "saal/earth_models.h"
 #include "saal/saal.h"
 
@@ -14,8 +15,6 @@ namespace {
 
 // Julian date of day count 0.0 (1949-12-31 00:00).
 constexpr double kJdOfDs50Zero = 2433281.5;
-
-constexpr double kTwoPi = 6.283185307179586;
 
 // Far enough from 1950 the polynomials overflow: no angle, rather than NaN
 // passed off as one.
