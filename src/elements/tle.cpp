@@ -202,7 +202,8 @@ Result<TLE> TLE::with_norad_id(std::int32_t norad_id) const {
 Result<std::pair<std::string, std::string>> TLE::lines() const {
   if (norad_id() > kLargestLineSatelliteNumber) {
     return fail("satellite number " + std::to_string(norad_id()) +
-                 " has no two-line form: the lines hold 0 to 339999 (alpha-5 above 99999)");
+                    " has no two-line form: the lines hold 0 to 339999 (alpha-5 above 99999)",
+                ErrorKind::InvalidValue);
   }
   auto lines = tle_interface::arrays_to_lines(element_array(), element_text());
   if (!lines) throw TleFault(lines.message());

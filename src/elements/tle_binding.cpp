@@ -85,7 +85,7 @@ void bind_tle(nb::module_& m) {
         return unwrap(t.with_norad_id(norad_id), PyExc_ValueError);
       },
       {"norad_id"}, "The same element set under catalogue number `norad_id`.");
-  def_readonly(cls, "lines", [](const TLE& t) { return unwrap(t.lines(), PyExc_ValueError); },
+  def_readonly(cls, "lines", [](const TLE& t) { return unwrap(t.lines()); },
       "The two element lines as written back, with recomputed check digits. ValueError "
       "when a number does not fit the line's fields.");
   def_readonly(cls, "cartesian_state",

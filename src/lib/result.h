@@ -8,8 +8,20 @@
 
 namespace qv {
 
+// What kind of failure an error is. The Python boundary maps each kind to an
+// exception class in one table (errors.cpp, unwrap without a class); an
+// error left Unspecified takes the class its binding names.
+enum class ErrorKind {
+  Unspecified,
+  InvalidValue,  // a value the operation refuses (ValueError)
+  Unsupported,   // an operation that does not exist for these inputs (RuntimeError)
+  LayerFailure,  // the astrodynamics layer refused, with its text (RuntimeError)
+  FileAccess,    // a file that cannot be opened or read (OSError)
+};
+
 struct Error {
   std::string message;
+  ErrorKind kind = ErrorKind::Unspecified;
 };
 
 template <class T>
@@ -39,6 +51,8 @@ struct Done {};
 using Status = Result<Done>;
 inline Status ok_status() { return Done{}; }
 
-inline Error fail(std::string message) { return Error{std::move(message)}; }
+inline Error fail(std::string message, ErrorKind kind = ErrorKind::Unspecified) {
+  return Error{std::move(message), kind};
+}
 
 }  // namespace qv

@@ -114,3 +114,18 @@ TEST(propagator_batch_refused_as_a_whole_gives_no_states) {
     CHECK(!state.has_value());
   }
 }
+
+TEST(tle_renumbered_beyond_the_lines_keeps_the_set_and_refuses_lines_as_a_value_error) {
+  const TLE tle = iss();
+  auto renumbered = tle.with_norad_id(800123);
+  CHECK(renumbered.ok());
+  CHECK(renumbered->norad_id() == 800123);
+  CHECK(renumbered->keplerian_state().elements.inclination ==
+        tle.keplerian_state().elements.inclination);
+  auto lines = renumbered->lines();
+  CHECK(!lines.ok());
+  CHECK(lines.error().kind == ErrorKind::InvalidValue);
+  auto alpha5 = tle.with_norad_id(339999);
+  CHECK(alpha5.ok() && alpha5->lines().ok());
+  CHECK(alpha5->lines()->first.substr(2, 5) == "Z9999");
+}

@@ -38,6 +38,23 @@ void raise(PyObject* type, std::string_view message) {
   throw nb::python_error();
 }
 
+PyObject* exception_class(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::InvalidValue: return PyExc_ValueError;
+    case ErrorKind::Unsupported: return PyExc_RuntimeError;
+    case ErrorKind::LayerFailure: return PyExc_RuntimeError;
+    case ErrorKind::FileAccess: return PyExc_OSError;
+    case ErrorKind::Unspecified: return nullptr;
+  }
+  return nullptr;
+}
+
+void raise_error(const Error& error) {
+  PyObject* type = exception_class(error.kind);
+  if (type == nullptr) throw InternalFault("error without a kind: " + error.message);
+  raise(type, error.message);
+}
+
 void register_exception_translators() {
   nb::register_exception_translator([](const std::exception_ptr& p, void*) {
     try {

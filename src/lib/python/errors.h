@@ -29,6 +29,25 @@ PyObject* create_saal_error_type();
 // Raises `type` with `message` (invalid UTF-8 in it is replaced).
 [[noreturn]] void raise(PyObject* type, std::string_view message);
 
+// The exception class of an error kind: the one table from kinds to classes.
+// Unspecified has none (nullptr).
+PyObject* exception_class(ErrorKind kind);
+
+// Raises `error` with the class of its kind; an error without a kind is a
+// violated invariant here (InternalFault), as the caller relied on the kind.
+[[noreturn]] void raise_error(const Error& error);
+
+template <class T>
+T unwrap(Result<T> result) {
+  if (!result.ok()) raise_error(result.error());
+  return std::move(result).value();
+}
+
+inline void unwrap(const Status& status) {
+  if (!status.ok()) raise_error(status.error());
+}
+
+// With an explicit class, for errors whose class the binding decides.
 template <class T>
 T unwrap(Result<T> result, PyObject* type) {
   if (!result.ok()) raise(type, result.message());
