@@ -59,12 +59,12 @@ SHELLS = [  # altitude km, inclination deg, planes, slots per plane, node spread
     (1200.0, 87.9, 18, 36, 180.0, 0.15),
 ]
 BREAKUPS = [  # altitude km, inclination deg, days before the screening start, share, name
-    (850.0, 98.8, 0.05, 0.35, "METSAT 4"),
-    (480.0, 82.0, 1.1, 0.20, "TESTSAT 1"),
-    (780.0, 86.4, 2.0, 0.25, "COMSAT 33"),
-    (1400.0, 74.0, 2.7, 0.20, "LV-3 R/B"),
+    (850.0, 98.8, 0.05, 0.15, "METSAT 4"),
+    (480.0, 82.0, 1.1, 0.25, "TESTSAT 1"),
+    (780.0, 86.4, 2.0, 0.35, "COMSAT 33"),
+    (1400.0, 74.0, 2.7, 0.25, "LV-3 R/B"),
 ]
-NAV_SHELLS = [  # radius-free altitude km, inclination deg, planes, share
+NAV_SHELLS = [  # altitude km, inclination deg, planes, share
     (20200.0, 55.0, 6, 0.35), (23222.0, 56.0, 3, 0.25), (19100.0, 64.8, 3, 0.2), (21528.0, 55.0, 3, 0.2),
 ]
 PIECE_LETTERS = "ABCDEFGHJKLMNPQRSTUVWXYZ"  # I and O are never used
@@ -73,11 +73,6 @@ PIECE_LETTERS = "ABCDEFGHJKLMNPQRSTUVWXYZ"  # I and O are never used
 def rev_per_day(altitude_km):
     a = EARTH_RADIUS + np.asarray(altitude_km, dtype=float)
     return np.sqrt(MU / a**3) * 86400.0 / (2.0 * math.pi)
-
-
-def altitude_km(n_rev_per_day):
-    n = np.asarray(n_rev_per_day) * 2.0 * math.pi / 86400.0
-    return (MU / n**2) ** (1.0 / 3.0) - EARTH_RADIUS
 
 
 def counts_for(total, shares):
@@ -90,7 +85,7 @@ def counts_for(total, shares):
 
 
 class Population:
-    """Column store of one population; angles are degrees, epochs days before the screening start."""
+    """Column store of one population; angles in degrees, epochs in days from the screening start."""
 
     FIELDS = ("n", "e", "i", "raan", "argp", "ma", "epoch", "bstar", "ndot2")
 
@@ -251,10 +246,11 @@ def rocket_bodies(rng, count):
 
 def meo(rng, count):
     parts = []
-    for shell, (alt, inc, planes, share) in enumerate(NAV_SHELLS):
-        n_shell = int(counts_for(count, [s[-1] for s in NAV_SHELLS])[shell])
+    for shell, ((alt, inc, planes, _), n_shell) in enumerate(
+            zip(NAV_SHELLS, counts_for(count, [s[-1] for s in NAV_SHELLS]))):
         if n_shell == 0:
             continue
+        n_shell = int(n_shell)
         pop = Population(n_shell)
         plane = rng.integers(0, planes, n_shell)
         pop["n"] = rev_per_day(alt + rng.normal(0.0, 20.0, n_shell))
@@ -453,7 +449,7 @@ def move_to_epochs(pop):
         pop["ma"][k] += math.degrees(sat.mdot * minutes)
 
 
-def designators(rng, launches):
+def designators(launches):
     """International designators: launches numbered per year, pieces per launch in order."""
     numbers, pieces, per_year, out = {}, {}, {}, []
     for key, year in launches:
@@ -531,7 +527,7 @@ def make_catalog(count, seed):
     move_to_epochs(pop)
     satnums = np.sort(rng.choice(np.arange(1000, 100000), count, replace=False))
     order = rng.permutation(count)
-    intl = designators(rng, pop.launches)
+    intl = designators(pop.launches)
     elsets = rng.integers(1, 1000, count)
     records = []
     for satnum, k in zip(satnums, order):

@@ -9,6 +9,7 @@ B's printed mean motion is then stepped in its last digit until the reference
 on the printed lines gives the designed distance.
 """
 
+import datetime
 import json
 import math
 import pathlib
@@ -33,7 +34,7 @@ def jd_of(iso):
 
 def iso_of(jd):
     seconds = round((jd - 2451544.5) * 86400.0)
-    t = mc.datetime.datetime(2000, 1, 1) + mc.datetime.timedelta(seconds=seconds)
+    t = datetime.datetime(2000, 1, 1) + datetime.timedelta(seconds=seconds)
     return t.strftime("%Y-%m-%dT%H:%M:%SZ")
 
 
