@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bodies/satellite.h"
+#include "events/horizon_access_binding.h"
 #include "lib/python/binding.h"
 
 namespace qv::py {
@@ -75,6 +76,8 @@ void bind_satellite(nb::module_& m) {
         return s.get_relative_state_at_epoch(origin, epoch);
       },
       {"origin", "epoch"});
+  def_method(cls, "get_observatory_access_report", &satellite_access_report,
+             {"observatories", "start", "end", "min_el", "min_duration"});
 }
 
 }  // namespace qv::py

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "elements/ephemeris.h"
+#include "events/horizon_access_binding.h"
 #include "lib/python/binding.h"
 
 namespace qv::py {
@@ -27,6 +28,8 @@ void bind_ephemeris(nb::module_& m) {
       cls, "get_state_at_epoch",
       [](const Ephemeris& e, Epoch epoch) { return e.handle->get_state_at_epoch(epoch); },
       {"epoch"});
+  def_method(cls, "get_horizon_accesses", &ephemeris_horizon_accesses,
+             {"sensor", "min_el", "min_duration"});
 }
 
 }  // namespace qv::py

@@ -1,8 +1,14 @@
+#include "events/horizon_access_binding.h"
 #include "lib/python/binding.h"
 #include "lib/python/submodules.h"
 
 namespace qv::py {
 
-void register_events_module(nb::module_&) {}
+// Registration order fixes the order of __all__: CloseApproach,
+// CloseApproachReport, HorizonAccess, HorizonAccessReport, FieldOfViewReport.
+void register_events_module(nb::module_& m) {
+  bind_horizon_access(m);
+  bind_horizon_access_report(m);
+}
 
 }  // namespace qv::py

@@ -2,6 +2,7 @@ from .elements import (BoreToBodyAngles, CartesianState, Ephemeris, GeodeticPosi
                        KeplerianState, OrbitPlotData, RelativeState, TLE,
                        TopocentricElements)
 from .enums import ReferenceFrame
+from .events import HorizonAccessReport
 from .propagation import ForceProperties
 from .time import Epoch, TimeSpan
 
@@ -33,6 +34,9 @@ class Satellite:
                                  epoch: Epoch) -> BoreToBodyAngles | None: ...
     def get_relative_state_at_epoch(self, origin: Satellite,
                                     epoch: Epoch) -> RelativeState | None: ...
+    def get_observatory_access_report(self, observatories: list[Observatory], start: Epoch,
+                                      end: Epoch, min_el: float,
+                                      min_duration: TimeSpan) -> HorizonAccessReport | None: ...
 
 class Earth:
     @staticmethod

@@ -1,6 +1,7 @@
 from .enums import Classification, KeplerianType, ReferenceFrame
 from .bodies import Observatory
-from .time import Epoch
+from .events import HorizonAccess
+from .time import Epoch, TimeSpan
 
 class Ephemeris:
     def __init__(self, satellite_id: str, norad_id: int | None, state: CartesianState) -> None: ...
@@ -13,6 +14,8 @@ class Ephemeris:
     @property
     def number_of_states(self) -> int: ...
     def get_state_at_epoch(self, epoch: Epoch) -> CartesianState | None: ...
+    def get_horizon_accesses(self, sensor: Ephemeris, min_el: float,
+                             min_duration: TimeSpan) -> list[HorizonAccess] | None: ...
 
 class OrbitPlotState:
     @property
