@@ -1,3 +1,4 @@
+#include "bodies/constellation_binding.h"
 #include "bodies/observatory_binding.h"
 #include "bodies/satellite_binding.h"
 #include "lib/python/binding.h"
@@ -9,6 +10,7 @@ namespace qv::py {
 // Earth, Sensor, Observatory.
 void register_bodies_module(nb::module_& m) {
   bind_satellite(m);
+  bind_constellation(m);
   bind_earth(m);
   bind_sensor(m);
   bind_observatory(m);
