@@ -20,24 +20,21 @@ int side(double elevation, double min_elevation) {
 
 double rate_of(const HorizonState& v) { return v.elements.elevation_rate.value_or(0.0); }
 
-// The crossing of `min_el` between two views on opposite sides of it.
-std::optional<HorizonState> refine_crossing(const HorizonState& a_view, double a_day,
-                                            const HorizonState& b_view, double b_day,
+// The crossing of `min_el` between sample days `lo` and `hi`, whose margins
+// lie on opposite sides: a first guess between the margins, then Newton
+// steps on the exact view's elevation and rate, bisecting whenever a step
+// would leave the bracket.
+std::optional<HorizonState> refine_crossing(double lo, double m_lo, double hi, double m_hi,
                                             double min_el, TimeSystem system,
-                                            const ViewSource& refine) {
-  double lo = a_day, hi = b_day;
-  const int lo_side = side(a_view.elements.elevation, min_el);
-  double t = a_day + (min_el - a_view.elements.elevation) / rate_of(a_view) / kSecondsPerDay;
-  if (!(t > lo && t < hi)) {
-    const double fa = a_view.elements.elevation - min_el, fb = b_view.elements.elevation - min_el;
-    t = lo + (hi - lo) * (fa / (fa - fb));
-    if (!(t > lo && t < hi)) t = 0.5 * (lo + hi);
-  }
+                                            const ViewSource& view) {
+  const bool lo_above = !std::signbit(m_lo);
+  double t = lo + (hi - lo) * (m_lo / (m_lo - m_hi));
+  if (!(t > lo && t < hi)) t = 0.5 * (lo + hi);
   for (int k = 0; k < kMaxRefinements; ++k) {
-    std::optional<HorizonState> v = refine(t, system);
+    std::optional<HorizonState> v = view(t, system);
     if (!v) return std::nullopt;
     const double f = v->elements.elevation - min_el;
-    if (side(v->elements.elevation, min_el) == lo_side) {
+    if ((side(v->elements.elevation, min_el) > 0) == lo_above) {
       lo = t;
     } else {
       hi = t;
@@ -47,69 +44,68 @@ std::optional<HorizonState> refine_crossing(const HorizonState& a_view, double a
     double next = t + step / kSecondsPerDay;
     const bool newton = rate != 0.0 && next > lo && next < hi;
     if (!newton) next = 0.5 * (lo + hi);
-    if ((newton && std::fabs(step) < kNewtonToleranceSeconds) ||
-        (hi - lo) * kSecondsPerDay < kNewtonToleranceSeconds || next == t) {
-      return newton ? refine(next, system) : v;
-    }
+    if (newton && std::fabs(step) < kNewtonToleranceSeconds) return v;
+    if ((hi - lo) * kSecondsPerDay < kNewtonToleranceSeconds || next == t) return v;
     t = next;
   }
-  return refine(t, system);
+  return view(t, system);
 }
 
 }  // namespace
 
+std::vector<double> sweep_days(const AccessSearch& s) {
+  std::vector<double> days{s.start_day};
+  const double step = 0.5 * s.min_duration_days;
+  if (!(s.end_day > s.start_day + kEpochToleranceDays) || !(step > 0.0)) return days;
+  for (double t = s.start_day + step; t < s.end_day - kEpochToleranceDays; t += step) {
+    days.push_back(t);
+  }
+  days.push_back(s.end_day);
+  return days;
+}
+
 std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& s,
-                                                        const ViewSource& sample,
-                                                        const ViewSource& refine,
+                                                        const std::vector<double>& days,
+                                                        const MarginSource& margin,
+                                                        const ViewSource& view,
                                                         const std::string& satellite_id,
                                                         const std::string& observatory_id) {
-  std::optional<HorizonState> first = sample(s.start_day, s.system);
+  std::optional<double> first = margin(0);
   if (!first) return std::nullopt;
   std::vector<HorizonAccess> accesses;
-  HorizonState open = *first;
-  HorizonState prev = *first;
-  double prev_day = s.start_day;
-  bool whole_window = side(first->elements.elevation, s.min_elevation) > 0;
+  std::optional<HorizonState> open;
+  const bool up_at_start = !std::signbit(*first);
+  if (up_at_start) {
+    open = view(days[0], s.system);
+    if (!open) return std::nullopt;
+  }
   bool seen_crossing = false;
-
-  const double step = 0.5 * s.min_duration_days;
-  double t = s.start_day;
-  bool last = false;
-  while (!last) {
-    t += step;
-    // A final sample at the end itself, so windows closing after the last
-    // grid sample but before the end are still found.
-    if (!(t < s.end_day - kEpochToleranceDays)) {
-      t = s.end_day;
-      last = true;
-      if (std::fabs(t - prev_day) <= kEpochToleranceDays) break;
-    }
-    std::optional<HorizonState> current = sample(t, s.system);
+  double prev = *first;
+  std::size_t k = 1;
+  for (; k < days.size(); ++k) {
+    std::optional<double> current = margin(k);
     if (!current) break;
-    const int before = side(prev.elements.elevation, s.min_elevation);
-    const int after = side(current->elements.elevation, s.min_elevation);
-    if (before != after) {
+    if (std::signbit(prev) != std::signbit(*current)) {
       seen_crossing = true;
-      whole_window = false;
-      std::optional<HorizonState> crossing =
-          refine_crossing(prev, prev_day, *current, t, s.min_elevation, s.system, refine);
-      if (crossing) {
-        if (after > 0) {
-          open = *crossing;
-        } else {
-          Result<double> length = crossing->epoch.days_since(open.epoch);
-          if (length.ok() && *length >= s.min_duration_days) {
-            accesses.push_back({open, *crossing, satellite_id, observatory_id});
-          }
+      std::optional<HorizonState> crossing = refine_crossing(
+          days[k - 1], prev, days[k], *current, s.min_elevation, s.system, view);
+      if (!crossing) {
+        open.reset();  // an unknown edge: no window is paired across it
+      } else if (!std::signbit(*current)) {
+        open = crossing;
+      } else if (open) {
+        Result<double> length = crossing->epoch.days_since(open->epoch);
+        if (length.ok() && *length >= s.min_duration_days) {
+          accesses.push_back({*open, *crossing, satellite_id, observatory_id});
         }
+        open.reset();
       }
     }
     prev = *current;
-    prev_day = t;
   }
-  if (accesses.empty() && whole_window && !seen_crossing) {
-    if (std::optional<HorizonState> at_end = sample(s.end_day, s.system)) {
-      accesses.push_back({*first, *at_end, satellite_id, observatory_id});
+  if (up_at_start && !seen_crossing && k == days.size()) {
+    if (std::optional<HorizonState> end_view = view(days.back(), s.system)) {
+      accesses.push_back({*open, *end_view, satellite_id, observatory_id});
     }
   }
   return accesses;
@@ -133,9 +129,15 @@ std::optional<std::vector<HorizonAccess>> get_horizon_accesses(const EphemerisHa
     if (!h.ok()) throw HorizonViewFault(h.message());
     return std::move(h).value();
   };
-  AccessSearch search{first.days_since_1950, last.days_since_1950, first.time_system,
-                      min_elevation, min_duration.days};
-  return find_accesses(search, view, view, satellite.satellite_id(), site.satellite_id());
+  const AccessSearch search{first.days_since_1950, last.days_since_1950, first.time_system,
+                            min_elevation, min_duration.days};
+  const std::vector<double> days = sweep_days(search);
+  const MarginSource margin = [&](std::size_t k) -> std::optional<double> {
+    std::optional<HorizonState> v = view(days[k], search.system);
+    if (!v) return std::nullopt;
+    return v->elements.elevation - min_elevation;
+  };
+  return find_accesses(search, days, margin, view, satellite.satellite_id(), site.satellite_id());
 }
 
 Status check_access_thresholds(double min_elevation, const TimeSpan& min_duration) {
@@ -172,20 +174,22 @@ Result<std::optional<HorizonAccessReport>> get_observatory_access_report(
   qv::pool::parallel_for(observatories.size(), [&](std::size_t i) {
     const Observatory& site = observatories[i];
     const EphemerisHandle::Reader reader = sat_ephemeris.read();
-    const ViewSource sample = [&](double day, TimeSystem system) -> std::optional<HorizonState> {
-      std::optional<CartesianState> s = reader.state_at(day, system);
+    const AccessSearch search{first.days_since_1950, last.days_since_1950, first.time_system,
+                              min_elevation, min_duration.days};
+    const std::vector<double> days = sweep_days(search);
+    const MarginSource margin = [&](std::size_t k) -> std::optional<double> {
+      std::optional<CartesianState> s = reader.state_at(days[k], search.system);
       if (!s) return std::nullopt;
-      return site_view(site.location(), Epoch{day, system}, *s);
+      return site_view(site.location(), Epoch{days[k], search.system}, *s).elements.elevation -
+             min_elevation;
     };
-    const ViewSource refine = [&](double day, TimeSystem system) -> std::optional<HorizonState> {
+    const ViewSource view = [&](double day, TimeSystem system) -> std::optional<HorizonState> {
       const Epoch epoch{day, system};
       std::optional<CartesianState> s = satellite.get_state_at_epoch(epoch);
       if (!s) return std::nullopt;
       return site_view(site.location(), epoch, *s);
     };
-    AccessSearch search{first.days_since_1950, last.days_since_1950, first.time_system,
-                        min_elevation, min_duration.days};
-    if (auto accesses = find_accesses(search, sample, refine, satellite.id(), site.id())) {
+    if (auto accesses = find_accesses(search, days, margin, view, satellite.id(), site.id())) {
       found[i] = std::move(*accesses);
     }
   });

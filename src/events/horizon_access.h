@@ -51,6 +51,10 @@ struct HorizonViewFault : std::runtime_error {
 // The site's view of the satellite at a day number in a time system, or none
 // when a state cannot be produced there. Throws HorizonViewFault.
 using ViewSource = std::function<std::optional<HorizonState>(double day, TimeSystem system)>;
+// At sample k of the sweep, a number whose sign (by its sign bit) tells the
+// side of the threshold and which grows with the elevation (for a first guess
+// of a crossing), or none when no state can be produced there.
+using MarginSource = std::function<std::optional<double>(std::size_t k)>;
 
 struct AccessSearch {
   double start_day = 0.0;
@@ -60,12 +64,19 @@ struct AccessSearch {
   double min_duration_days = 0.0;  // > 0
 };
 
+// The sample days of a search: the start, then steps of half the minimum
+// duration by repeated addition, then the end itself (when the span is
+// forward); the sweep ends at the first sample without a margin.
+std::vector<double> sweep_days(const AccessSearch& search);
+
 // The windows of one satellite over one site in time order; none when the
-// view at the start cannot be produced. A window still open at the end is
-// not reported; one open all along is reported from start to end.
+// margin at the start cannot be produced. `view` gives exact views (the
+// start, the end and the crossings). A window still open at the end is not
+// reported; one open all along is reported from start to end.
 std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& search,
-                                                        const ViewSource& sample,
-                                                        const ViewSource& refine,
+                                                        const std::vector<double>& days,
+                                                        const MarginSource& margin,
+                                                        const ViewSource& view,
                                                         const std::string& satellite_id,
                                                         const std::string& observatory_id);
 
