@@ -41,11 +41,12 @@ std::optional<HorizonState> refine_crossing(double lo, double m_lo, double hi, d
     }
     const double rate = rate_of(*v);
     const double step = rate != 0.0 ? -f / rate : 0.0;  // seconds
+    // Steps this small are below the resolution of a day count near today.
+    if (rate != 0.0 && std::fabs(step) < kNewtonToleranceSeconds) return v;
+    if ((hi - lo) * kSecondsPerDay < kNewtonToleranceSeconds) return v;
     double next = t + step / kSecondsPerDay;
-    const bool newton = rate != 0.0 && next > lo && next < hi;
-    if (!newton) next = 0.5 * (lo + hi);
-    if (newton && std::fabs(step) < kNewtonToleranceSeconds) return v;
-    if ((hi - lo) * kSecondsPerDay < kNewtonToleranceSeconds || next == t) return v;
+    if (!(rate != 0.0 && next > lo && next < hi)) next = 0.5 * (lo + hi);
+    if (next == t) return v;
     t = next;
   }
   return view(t, system);

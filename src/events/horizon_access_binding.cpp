@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "events/constellation_access.h"
 #include "lib/python/binding.h"
 
 namespace qv::py {
@@ -40,6 +41,14 @@ std::optional<HorizonAccessReport> satellite_access_report(
     const Epoch& end, double min_el, const TimeSpan& min_duration) {
   return unwrap(get_observatory_access_report(satellite, observatories, start, end, min_el,
                                               min_duration),
+                PyExc_ValueError);
+}
+
+HorizonAccessReport constellation_access_report(Constellation& constellation,
+                                                const Observatory& site, const Epoch& start,
+                                                const Epoch& end, double min_el,
+                                                const TimeSpan& min_duration) {
+  return unwrap(get_horizon_access_report(constellation, site, start, end, min_el, min_duration),
                 PyExc_ValueError);
 }
 

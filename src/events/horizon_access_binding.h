@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "bodies/constellation.h"
 #include "elements/ephemeris.h"
 #include "events/horizon_access.h"
 
@@ -21,5 +22,9 @@ std::optional<std::vector<HorizonAccess>> ephemeris_horizon_accesses(const Ephem
 std::optional<HorizonAccessReport> satellite_access_report(
     Satellite& satellite, const std::vector<Observatory>& observatories, const Epoch& start,
     const Epoch& end, double min_el, const TimeSpan& min_duration);
+HorizonAccessReport constellation_access_report(Constellation& constellation,
+                                                const Observatory& site, const Epoch& start,
+                                                const Epoch& end, double min_el,
+                                                const TimeSpan& min_duration);
 
 }  // namespace qv::py
