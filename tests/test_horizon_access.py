@@ -218,3 +218,46 @@ def test_access_windows_against_direct_sgp4(case, min_duration):
         if g[0] == 0.0:
             continue  # open at the start: reported from there, as it should be
         assert any(abs(g[0] - r) < tolerance and abs(g[1] - s) < tolerance for r, s in ref)
+
+
+# ---- a whole constellation against one site --------------------------------
+
+def constellation(members):
+    from quorvane._quorvane.bodies import Constellation
+    c = Constellation()
+    for key, member in members.items():
+        c.add(key, member)
+    c.add("bare", Satellite())
+    return c
+
+
+@pytest.mark.parametrize("min_duration", [1, 10])
+def test_constellation_report_matches_the_satellite_reports(min_duration):
+    members = {orbit: sat(orbit) for orbit in ("LEO400", "LEO1000", "MEO", "GEO")}
+    site = Observatory(40.0, -100.0, 0.3)
+    span = (utc(DAY0), utc(DAY0 + 1))
+    report = constellation(members).get_horizon_access_report(site, *span, 10.0,
+                                                               minutes(min_duration))
+    assert report.elevation_threshold == 10.0
+    assert report.duration_threshold.in_minutes() == pytest.approx(min_duration)
+
+    def key(a):
+        return (a.satellite_id, round(a.start.epoch.days_since_1950, 9),
+                round(a.end.epoch.days_since_1950, 9))
+
+    expected = []
+    for member in members.values():
+        expected += member.get_observatory_access_report([site], *span, 10.0,
+                                                         minutes(min_duration)).accesses
+    assert sorted(map(key, report.accesses)) == sorted(map(key, expected))
+    assert all(a.observatory_id == site.id for a in report.accesses)
+
+
+def test_empty_constellation_and_bad_thresholds():
+    from quorvane._quorvane.bodies import Constellation
+    site = Observatory(0.0, 0.0, 0.0)
+    report = Constellation().get_horizon_access_report(site, utc(DAY0), utc(DAY0 + 1), 5.0,
+                                                       minutes(1))
+    assert report.accesses == []
+    with pytest.raises(ValueError, match="min_duration"):
+        Constellation().get_horizon_access_report(site, utc(DAY0), utc(DAY0 + 1), 5.0, minutes(0))

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bodies/observatory.h"
+#include "events/field_of_view_binding.h"
 #include "lib/python/binding.h"
 #include "saal/saal.h"
 
@@ -86,6 +87,8 @@ void bind_observatory(nb::module_& m) {
         return unwrap_or_fault(std::move(view));
       },
       {"epoch", "sat", "reference_frame"});
+  def_method(cls, "get_field_of_view_report", &observatory_field_of_view,
+             {"epoch", "sensor_direction", "angular_threshold", "sats", "reference_frame"});
 }
 
 }  // namespace qv::py

@@ -3,7 +3,7 @@ from .elements import (BoreToBodyAngles, CartesianState, Ephemeris, GeodeticPosi
                        TopocentricElements)
 from .catalogs import TLECatalog
 from .enums import ReferenceFrame
-from .events import HorizonAccessReport
+from .events import FieldOfViewReport, HorizonAccessReport
 from .propagation import ForceProperties
 from .time import Epoch, TimeSpan
 
@@ -60,6 +60,8 @@ class Constellation:
                       step_size: TimeSpan) -> dict[str, Ephemeris | None]: ...
     def get_plot_data(self, start: Epoch, end: Epoch,
                       step: TimeSpan) -> dict[str, OrbitPlotData]: ...
+    def get_horizon_access_report(self, site: Observatory, start: Epoch, end: Epoch,
+                                  min_el: float, min_duration: TimeSpan) -> HorizonAccessReport: ...
 
 class Earth:
     @staticmethod
@@ -104,3 +106,6 @@ class Observatory:
     def get_theta(self, epoch: Epoch) -> float: ...
     def get_topocentric_to_satellite(self, epoch: Epoch, sat: Satellite,
                                      reference_frame: ReferenceFrame) -> TopocentricElements: ...
+    def get_field_of_view_report(self, epoch: Epoch, sensor_direction: TopocentricElements,
+                                 angular_threshold: float, sats: Constellation,
+                                 reference_frame: ReferenceFrame) -> FieldOfViewReport: ...
