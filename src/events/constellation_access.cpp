@@ -16,15 +16,16 @@ constexpr double kDegToRad = 0.017453292519943295;
 // The site at every sample time: TEME position and the zenith of the
 // horizon frame the layer's topocentric conversion uses.
 struct SiteTrack {
-  std::vector<std::array<double, 3>> position;
-  std::vector<std::array<double, 3>> zenith;
+  std::vector<double> px, py, pz;  // position, km
+  std::vector<double> zx, zy, zz;  // zenith
 };
 
 Result<SiteTrack> site_track(const SiteLocation& site, const std::vector<double>& days,
                              TimeSystem system) {
   SiteTrack track;
-  track.position.resize(days.size());
-  track.zenith.resize(days.size());
+  for (auto* v : {&track.px, &track.py, &track.pz, &track.zx, &track.zy, &track.zz}) {
+    v->resize(days.size());
+  }
   for (std::size_t k = 0; k < days.size(); ++k) {
     Result<double> theta = Epoch{days[k], system}.to_fk5_greenwich_angle();
     if (!theta.ok()) return theta.error();
@@ -34,9 +35,12 @@ Result<SiteTrack> site_track(const SiteLocation& site, const std::vector<double>
     std::array<double, 3> llh{};
     saal::XYZToLLH(p.data(), llh.data(), *theta);
     const double lst = *theta + llh[1] * kDegToRad, lat = llh[0] * kDegToRad;
-    track.position[k] = p;
-    track.zenith[k] = {std::cos(lat) * std::cos(lst), std::cos(lat) * std::sin(lst),
-                       std::sin(lat)};
+    track.px[k] = p[0];
+    track.py[k] = p[1];
+    track.pz[k] = p[2];
+    track.zx[k] = std::cos(lat) * std::cos(lst);
+    track.zy[k] = std::cos(lat) * std::sin(lst);
+    track.zz[k] = std::sin(lat);
   }
   return track;
 }
@@ -50,7 +54,9 @@ Result<HorizonAccessReport> get_horizon_access_report(Constellation& constellati
   if (Status s = check_access_thresholds(min_elevation, min_duration); !s.ok()) return s.error();
   const AccessSearch search{start.days_since_1950, end.days_since_1950, start.time_system,
                             min_elevation, min_duration.days};
-  const std::vector<double> days = sweep_days(search);
+  // Every window at least min_duration long holds a sample on this step
+  // (half the single-satellite step: the sampling is the bulk of the cost).
+  const std::vector<double> days = sweep_days(search, min_duration.days);
   Result<SiteTrack> track = site_track(site.location(), days, search.system);
   if (!track.ok()) throw HorizonViewFault(track.message());
   const double sin_min = std::sin(min_elevation * kDegToRad);
@@ -63,6 +69,7 @@ Result<HorizonAccessReport> get_horizon_access_report(Constellation& constellati
     if (!sat.has_propagator()) return;
     thread_local std::vector<double> columns;
     thread_local std::vector<int> errors;
+    thread_local std::vector<double> margins;
     columns.resize(6 * n);
     errors.assign(n, 0);
     double* c = columns.data();
@@ -72,22 +79,23 @@ Result<HorizonAccessReport> get_horizon_access_report(Constellation& constellati
     if (result != 0 && std::all_of(errors.begin(), errors.end(), [](int e) { return e == 0; })) {
       return;  // refused as a whole
     }
-    const MarginSource margin = [&](std::size_t k) -> std::optional<double> {
-      if (errors[k] != 0) return std::nullopt;
-      const std::array<double, 3>& p = track->position[k];
-      const std::array<double, 3>& z = track->zenith[k];
-      const double rx = c[k] - p[0], ry = c[n + k] - p[1], rz = c[2 * n + k] - p[2];
+    margins.resize(n);
+    std::size_t valid = 0;
+    while (valid < n && errors[valid] == 0) ++valid;
+    const SiteTrack& st = *track;
+    for (std::size_t k = 0; k < valid; ++k) {
+      const double rx = c[k] - st.px[k], ry = c[n + k] - st.py[k], rz = c[2 * n + k] - st.pz[k];
       const double range = std::sqrt(rx * rx + ry * ry + rz * rz);
-      if (range == 0.0) return std::nullopt;
-      return (rx * z[0] + ry * z[1] + rz * z[2]) / range - sin_min;
-    };
+      margins[k] = (rx * st.zx[k] + ry * st.zy[k] + rz * st.zz[k]) / range - sin_min;
+    }
+    margins.resize(valid);
     const ViewSource view = [&](double day, TimeSystem system) -> std::optional<HorizonState> {
       const Epoch epoch{day, system};
       std::optional<CartesianState> s = sat.get_state_at_epoch(epoch);
       if (!s) return std::nullopt;
       return site_view(site.location(), epoch, *s);
     };
-    if (auto accesses = find_accesses(search, days, margin, view, sat.id(), site.id())) {
+    if (auto accesses = find_accesses(search, days, margins, view, sat.id(), site.id())) {
       found[i] = std::move(*accesses);
     }
   });

@@ -54,9 +54,8 @@ std::optional<HorizonState> refine_crossing(double lo, double m_lo, double hi, d
 
 }  // namespace
 
-std::vector<double> sweep_days(const AccessSearch& s) {
+std::vector<double> sweep_days(const AccessSearch& s, double step) {
   std::vector<double> days{s.start_day};
-  const double step = 0.5 * s.min_duration_days;
   if (!(s.end_day > s.start_day + kEpochToleranceDays) || !(step > 0.0)) return days;
   for (double t = s.start_day + step; t < s.end_day - kEpochToleranceDays; t += step) {
     days.push_back(t);
@@ -67,32 +66,30 @@ std::vector<double> sweep_days(const AccessSearch& s) {
 
 std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& s,
                                                         const std::vector<double>& days,
-                                                        const MarginSource& margin,
+                                                        const std::vector<double>& margins,
                                                         const ViewSource& view,
                                                         const std::string& satellite_id,
                                                         const std::string& observatory_id) {
-  std::optional<double> first = margin(0);
-  if (!first) return std::nullopt;
+  if (margins.empty()) return std::nullopt;
+  const double first = margins[0];
   std::vector<HorizonAccess> accesses;
   std::optional<HorizonState> open;
-  const bool up_at_start = !std::signbit(*first);
+  const bool up_at_start = !std::signbit(first);
   if (up_at_start) {
     open = view(days[0], s.system);
     if (!open) return std::nullopt;
   }
   bool seen_crossing = false;
-  double prev = *first;
-  std::size_t k = 1;
-  for (; k < days.size(); ++k) {
-    std::optional<double> current = margin(k);
-    if (!current) break;
-    if (std::signbit(prev) != std::signbit(*current)) {
+  double prev = first;
+  for (std::size_t k = 1; k < margins.size(); ++k) {
+    const double current = margins[k];
+    if (std::signbit(prev) != std::signbit(current)) {
       seen_crossing = true;
       std::optional<HorizonState> crossing = refine_crossing(
-          days[k - 1], prev, days[k], *current, s.min_elevation, s.system, view);
+          days[k - 1], prev, days[k], current, s.min_elevation, s.system, view);
       if (!crossing) {
         open.reset();  // an unknown edge: no window is paired across it
-      } else if (!std::signbit(*current)) {
+      } else if (!std::signbit(current)) {
         open = crossing;
       } else if (open) {
         Result<double> length = crossing->epoch.days_since(open->epoch);
@@ -102,9 +99,9 @@ std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& s,
         open.reset();
       }
     }
-    prev = *current;
+    prev = current;
   }
-  if (up_at_start && !seen_crossing && k == days.size()) {
+  if (up_at_start && !seen_crossing && margins.size() == days.size()) {
     if (std::optional<HorizonState> end_view = view(days.back(), s.system)) {
       accesses.push_back({*open, *end_view, satellite_id, observatory_id});
     }
@@ -132,13 +129,15 @@ std::optional<std::vector<HorizonAccess>> get_horizon_accesses(const EphemerisHa
   };
   const AccessSearch search{first.days_since_1950, last.days_since_1950, first.time_system,
                             min_elevation, min_duration.days};
-  const std::vector<double> days = sweep_days(search);
-  const MarginSource margin = [&](std::size_t k) -> std::optional<double> {
-    std::optional<HorizonState> v = view(days[k], search.system);
-    if (!v) return std::nullopt;
-    return v->elements.elevation - min_elevation;
-  };
-  return find_accesses(search, days, margin, view, satellite.satellite_id(), site.satellite_id());
+  const std::vector<double> days = sweep_days(search, 0.5 * min_duration.days);
+  std::vector<double> margins;
+  for (double day : days) {
+    std::optional<HorizonState> v = view(day, search.system);
+    if (!v) break;
+    margins.push_back(v->elements.elevation - min_elevation);
+  }
+  return find_accesses(search, days, margins, view, satellite.satellite_id(),
+                       site.satellite_id());
 }
 
 Status check_access_thresholds(double min_elevation, const TimeSpan& min_duration) {
@@ -177,20 +176,22 @@ Result<std::optional<HorizonAccessReport>> get_observatory_access_report(
     const EphemerisHandle::Reader reader = sat_ephemeris.read();
     const AccessSearch search{first.days_since_1950, last.days_since_1950, first.time_system,
                               min_elevation, min_duration.days};
-    const std::vector<double> days = sweep_days(search);
-    const MarginSource margin = [&](std::size_t k) -> std::optional<double> {
-      std::optional<CartesianState> s = reader.state_at(days[k], search.system);
-      if (!s) return std::nullopt;
-      return site_view(site.location(), Epoch{days[k], search.system}, *s).elements.elevation -
-             min_elevation;
-    };
+    const std::vector<double> days = sweep_days(search, 0.5 * min_duration.days);
+    std::vector<double> margins;
+    for (double day : days) {
+      std::optional<CartesianState> s = reader.state_at(day, search.system);
+      if (!s) break;
+      margins.push_back(
+          site_view(site.location(), Epoch{day, search.system}, *s).elements.elevation -
+          min_elevation);
+    }
     const ViewSource view = [&](double day, TimeSystem system) -> std::optional<HorizonState> {
       const Epoch epoch{day, system};
       std::optional<CartesianState> s = satellite.get_state_at_epoch(epoch);
       if (!s) return std::nullopt;
       return site_view(site.location(), epoch, *s);
     };
-    if (auto accesses = find_accesses(search, days, margin, view, satellite.id(), site.id())) {
+    if (auto accesses = find_accesses(search, days, margins, view, satellite.id(), site.id())) {
       found[i] = std::move(*accesses);
     }
   });

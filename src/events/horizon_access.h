@@ -51,10 +51,6 @@ struct HorizonViewFault : std::runtime_error {
 // The site's view of the satellite at a day number in a time system, or none
 // when a state cannot be produced there. Throws HorizonViewFault.
 using ViewSource = std::function<std::optional<HorizonState>(double day, TimeSystem system)>;
-// At sample k of the sweep, a number whose sign (by its sign bit) tells the
-// side of the threshold and which grows with the elevation (for a first guess
-// of a crossing), or none when no state can be produced there.
-using MarginSource = std::function<std::optional<double>(std::size_t k)>;
 
 struct AccessSearch {
   double start_day = 0.0;
@@ -64,18 +60,20 @@ struct AccessSearch {
   double min_duration_days = 0.0;  // > 0
 };
 
-// The sample days of a search: the start, then steps of half the minimum
-// duration by repeated addition, then the end itself (when the span is
-// forward); the sweep ends at the first sample without a margin.
-std::vector<double> sweep_days(const AccessSearch& search);
+// The sample days of a search: the start, then `step_days` steps by repeated
+// addition, then the end itself (when the span is forward).
+std::vector<double> sweep_days(const AccessSearch& search, double step_days);
 
-// The windows of one satellite over one site in time order; none when the
-// margin at the start cannot be produced. `view` gives exact views (the
-// start, the end and the crossings). A window still open at the end is not
+// The windows of one satellite over one site in time order. margins[k], for
+// the sample days[k], is a number whose sign bit tells the side of the
+// threshold and which grows with the elevation (it seeds each crossing); the
+// sweep ends with the margins (at the first sample without a state). None
+// when there is no margin at the start. `view` gives exact views (the start,
+// the end and the crossings). A window still open at the end is not
 // reported; one open all along is reported from start to end.
 std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& search,
                                                         const std::vector<double>& days,
-                                                        const MarginSource& margin,
+                                                        const std::vector<double>& margins,
                                                         const ViewSource& view,
                                                         const std::string& satellite_id,
                                                         const std::string& observatory_id);
