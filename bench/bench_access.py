@@ -29,7 +29,7 @@ MIN_DURATION_MIN = 1.0
 SKYFIELD_SAMPLE = 150
 
 RUN = r"""
-import json, resource, sys, time
+import json, math, resource, sys, time
 import quorvane._quorvane as q
 from quorvane._quorvane.bodies import Constellation, Observatory
 from quorvane._quorvane.catalogs import TLECatalog
@@ -47,11 +47,8 @@ wall, cpu = time.perf_counter(), time.process_time()
 report = c.get_horizon_access_report(site, t0, t1, float(min_el), TimeSpan.from_minutes(float(minutes)))
 out = {"access_s": time.perf_counter() - wall, "access_cpu_s": time.process_time() - cpu,
        "accesses": len(report.accesses)}
-axis = TopocentricElements(0.0, 0.0)
-zenith = site.get_topocentric_to_satellite  # the pointing: the local zenith's right ascension
-theta = site.get_theta(t0)
-import math
-axis = TopocentricElements(math.degrees(theta) % 360.0, float(lat))
+# Pointing at the local zenith: right ascension the local sidereal angle.
+axis = TopocentricElements(math.degrees(site.get_theta(t0)) % 360.0, float(lat))
 wall, cpu = time.perf_counter(), time.process_time()
 fov = site.get_field_of_view_report(t0, axis, 20.0, c, ReferenceFrame.J2000)
 out.update(fov_s=time.perf_counter() - wall, fov_cpu_s=time.process_time() - cpu,
@@ -77,10 +74,10 @@ def skyfield_seconds_per_satellite(records):
     t1 = ts.utc(2026, 12, 11)
     sample = records[:: max(1, len(records) // SKYFIELD_SAMPLE)][:SKYFIELD_SAMPLE]
     sats = [EarthSatellite(l1, l2, name, ts) for name, l1, l2 in sample]
-    start = time.perf_counter()
+    wall, cpu = time.perf_counter(), time.process_time()
     for s in sats:
         s.find_events(topos, t0, t1, altitude_degrees=MIN_EL)
-    return (time.perf_counter() - start) / len(sats)
+    return ((time.perf_counter() - wall) / len(sats), (time.process_time() - cpu) / len(sats))
 
 
 def main():
@@ -89,8 +86,8 @@ def main():
         path = str(pathlib.Path(tmp) / "catalog.tle")
         write_catalog(records, path)
         results = {threads: run(path, threads) for threads in (1, 2)}
-    per_sat = skyfield_seconds_per_satellite(records)
-    skyfield_total = per_sat * COUNT
+    per_sat_wall, per_sat_cpu = skyfield_seconds_per_satellite(records)
+    skyfield_wall, skyfield_cpu = per_sat_wall * COUNT, per_sat_cpu * COUNT
     print(f"Horizon access, {COUNT} objects, one site, 1 day, min_duration "
           f"{MIN_DURATION_MIN:g} min, min_el {MIN_EL:g} deg:")
     for threads, r in results.items():
@@ -98,7 +95,10 @@ def main():
               f"  ({r['accesses']} windows)")
     best = min(r["access_s"] for r in results.values())
     print(f"  skyfield find_events loop (scaled from {SKYFIELD_SAMPLE} satellites): "
-          f"{skyfield_total:8.1f} s  -> {skyfield_total / best:6.0f}x")
+          f"{skyfield_wall:7.1f} s wall  {skyfield_cpu:7.1f} s CPU")
+    print(f"  ratio to skyfield: {skyfield_wall / best:5.0f}x wall (best of 1 and 2 threads); "
+          f"{skyfield_cpu / results[2]['access_cpu_s'] * 2:5.0f}x on 2 threads by CPU time "
+          f"(the 2-thread CPU time shared by 2 cores)")
     r2 = results[2]
     print(f"Field of view, {COUNT} objects at one epoch, 20 deg cone, J2000: "
           f"{r2['fov_s'] * 1000:.0f} ms wall ({r2['candidates']} candidates)")

@@ -20,15 +20,41 @@ int side(double elevation, double min_elevation) {
 
 double rate_of(const HorizonState& v) { return v.elements.elevation_rate.value_or(0.0); }
 
+// A first guess of where a margin crosses zero between two samples `h`
+// seconds apart: the root of the cubic through the margins and rates when
+// the rates are known, else of the line through the margins. A fraction of
+// the interval, strictly inside it.
+double seed_fraction(double m0, double m1, const double* d0, const double* d1, double h) {
+  double x = m0 / (m0 - m1);
+  if (!(x > 0.0 && x < 1.0)) x = 0.5;
+  if (d0 == nullptr || d1 == nullptr) return x;
+  // Hermite cubic p(x) with p(0) = m0, p(1) = m1, p'(0) = d0 h, p'(1) = d1 h.
+  const double a = *d0 * h, b = *d1 * h;
+  for (int k = 0; k < 8; ++k) {
+    const double x2 = x * x, x3 = x2 * x;
+    const double p = (2 * x3 - 3 * x2 + 1) * m0 + (x3 - 2 * x2 + x) * a + (3 * x2 - 2 * x3) * m1 +
+                     (x3 - x2) * b;
+    const double dp = (6 * x2 - 6 * x) * m0 + (3 * x2 - 4 * x + 1) * a + (6 * x - 6 * x2) * m1 +
+                      (3 * x2 - 2 * x) * b;
+    if (dp == 0.0) break;
+    const double next = x - p / dp;
+    if (!(next > 0.0 && next < 1.0)) return m0 / (m0 - m1) > 0.0 && m0 / (m0 - m1) < 1.0
+                                                ? m0 / (m0 - m1)
+                                                : 0.5;
+    x = next;
+  }
+  return x;
+}
+
 // The crossing of `min_el` between sample days `lo` and `hi`, whose margins
-// lie on opposite sides: a first guess between the margins, then Newton
-// steps on the exact view's elevation and rate, bisecting whenever a step
-// would leave the bracket.
+// lie on opposite sides: a first guess from the samples, then Newton steps on
+// the exact view's elevation and rate, bisecting whenever a step would leave
+// the bracket.
 std::optional<HorizonState> refine_crossing(double lo, double m_lo, double hi, double m_hi,
-                                            double min_el, TimeSystem system,
-                                            const ViewSource& view) {
+                                            const double* d_lo, const double* d_hi, double min_el,
+                                            TimeSystem system, const ViewSource& view) {
   const bool lo_above = !std::signbit(m_lo);
-  double t = lo + (hi - lo) * (m_lo / (m_lo - m_hi));
+  double t = lo + (hi - lo) * seed_fraction(m_lo, m_hi, d_lo, d_hi, (hi - lo) * kSecondsPerDay);
   if (!(t > lo && t < hi)) t = 0.5 * (lo + hi);
   for (int k = 0; k < kMaxRefinements; ++k) {
     std::optional<HorizonState> v = view(t, system);
@@ -67,6 +93,7 @@ std::vector<double> sweep_days(const AccessSearch& s, double step) {
 std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& s,
                                                         const std::vector<double>& days,
                                                         const std::vector<double>& margins,
+                                                        const std::vector<double>& rates,
                                                         const ViewSource& view,
                                                         const std::string& satellite_id,
                                                         const std::string& observatory_id) {
@@ -86,7 +113,8 @@ std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& s,
     if (std::signbit(prev) != std::signbit(current)) {
       seen_crossing = true;
       std::optional<HorizonState> crossing = refine_crossing(
-          days[k - 1], prev, days[k], current, s.min_elevation, s.system, view);
+          days[k - 1], prev, days[k], current, rates.empty() ? nullptr : &rates[k - 1],
+          rates.empty() ? nullptr : &rates[k], s.min_elevation, s.system, view);
       if (!crossing) {
         open.reset();  // an unknown edge: no window is paired across it
       } else if (!std::signbit(current)) {
@@ -130,13 +158,14 @@ std::optional<std::vector<HorizonAccess>> get_horizon_accesses(const EphemerisHa
   const AccessSearch search{first.days_since_1950, last.days_since_1950, first.time_system,
                             min_elevation, min_duration.days};
   const std::vector<double> days = sweep_days(search, 0.5 * min_duration.days);
-  std::vector<double> margins;
+  std::vector<double> margins, rates;
   for (double day : days) {
     std::optional<HorizonState> v = view(day, search.system);
     if (!v) break;
     margins.push_back(v->elements.elevation - min_elevation);
+    rates.push_back(rate_of(*v));
   }
-  return find_accesses(search, days, margins, view, satellite.satellite_id(),
+  return find_accesses(search, days, margins, rates, view, satellite.satellite_id(),
                        site.satellite_id());
 }
 
@@ -177,13 +206,13 @@ Result<std::optional<HorizonAccessReport>> get_observatory_access_report(
     const AccessSearch search{first.days_since_1950, last.days_since_1950, first.time_system,
                               min_elevation, min_duration.days};
     const std::vector<double> days = sweep_days(search, 0.5 * min_duration.days);
-    std::vector<double> margins;
+    std::vector<double> margins, rates;
     for (double day : days) {
       std::optional<CartesianState> s = reader.state_at(day, search.system);
       if (!s) break;
-      margins.push_back(
-          site_view(site.location(), Epoch{day, search.system}, *s).elements.elevation -
-          min_elevation);
+      const HorizonState v = site_view(site.location(), Epoch{day, search.system}, *s);
+      margins.push_back(v.elements.elevation - min_elevation);
+      rates.push_back(rate_of(v));
     }
     const ViewSource view = [&](double day, TimeSystem system) -> std::optional<HorizonState> {
       const Epoch epoch{day, system};
@@ -191,7 +220,8 @@ Result<std::optional<HorizonAccessReport>> get_observatory_access_report(
       if (!s) return std::nullopt;
       return site_view(site.location(), epoch, *s);
     };
-    if (auto accesses = find_accesses(search, days, margins, view, satellite.id(), site.id())) {
+    if (auto accesses =
+            find_accesses(search, days, margins, rates, view, satellite.id(), site.id())) {
       found[i] = std::move(*accesses);
     }
   });

@@ -66,14 +66,16 @@ std::vector<double> sweep_days(const AccessSearch& search, double step_days);
 
 // The windows of one satellite over one site in time order. margins[k], for
 // the sample days[k], is a number whose sign bit tells the side of the
-// threshold and which grows with the elevation (it seeds each crossing); the
-// sweep ends with the margins (at the first sample without a state). None
+// threshold and which grows with the elevation, and rates[k] its rate per
+// second (both seed each crossing; rates may be empty); the sweep ends with
+// the margins (at the first sample without a state). None
 // when there is no margin at the start. `view` gives exact views (the start,
 // the end and the crossings). A window still open at the end is not
 // reported; one open all along is reported from start to end.
 std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& search,
                                                         const std::vector<double>& days,
                                                         const std::vector<double>& margins,
+                                                        const std::vector<double>& rates,
                                                         const ViewSource& view,
                                                         const std::string& satellite_id,
                                                         const std::string& observatory_id);
