@@ -193,7 +193,7 @@ def geo_threshold(site):
 @pytest.mark.parametrize("min_duration", [1, 2, 10])
 def test_access_windows_against_direct_sgp4(case, min_duration):
     # Measured: every reference window longer than twice min_duration is
-    # reported; rise and set errors below 2e-5 s (LEO, MEO) and 2e-3 s (GEO,
+    # reported; rise and set errors below 3e-7 s (LEO, MEO) and 2e-4 s (GEO,
     # whose elevation changes by a few thousandths of a degree per minute).
     pytest.importorskip("sgp4")
     orbit, site, days, min_el = CASES[case]

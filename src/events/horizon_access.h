@@ -1,14 +1,15 @@
 // Horizon access: the windows in which a satellite stands at or above a
 // minimum elevation from a ground site, at least a minimum duration long.
 //
-// The sweep samples the elevation every half minimum duration; each change of
-// side of the threshold between two samples is a crossing, located inside
-// that bracket by safeguarded Newton steps on the elevation and its rate
-// (bisection when a step would leave the bracket) to 1e-6 s. Samples may come
-// from interpolated ephemerides; crossings are refined on the most exact views
-// the caller has (directly propagated states in the reports). Accuracy of the
-// reports against SGP4 at 1 s with refined crossings: rise and set below
-// 1e-5 s (tests/test_horizon_access.py).
+// The sweep samples the elevation on a fixed step; each change of side of
+// the threshold between two samples is a crossing, located inside that
+// bracket from a cubic seed through the sampled margins and rates, then by
+// Newton steps on exact views (bisection whenever a step would leave the
+// bracket) to 1e-6 s. Samples may come from interpolated ephemerides; the
+// reports refine crossings on directly propagated states and compute site
+// positions instead of interpolating them. Measured against SGP4 sampled at
+// 1 s with bisected crossings (tests/test_horizon_access.py): rise and set
+// within 3e-7 s for LEO and MEO, 2e-4 s for a GEO near its mean elevation.
 #pragma once
 
 #include <functional>
