@@ -75,6 +75,18 @@ def test_site_state_theta_and_round_trip():
     assert back.id != site.id and back.sensors == []
 
 
+@pytest.mark.parametrize("position, message", [
+    ((0.0, 0.0, 0.0), "zero vector"),
+    ((float("nan"), 7000.0, 0.0), "finite"),
+])
+def test_site_from_a_state_without_a_geodetic_point(position, message):
+    from quorvane._quorvane.elements import CartesianState, CartesianVector
+    state = CartesianState(utc(DAY0), CartesianVector(*position), CartesianVector(0.0, 0.0, 0.0),
+                           ReferenceFrame.TEME)
+    with pytest.raises(ValueError, match=message):
+        Observatory.from_cartesian_state(state)
+
+
 def test_topocentric_view_of_a_satellite():
     e = utc(DAY0 + 0.1)
     sat = Satellite.from_tle(TLE.from_lines(*ORBITS["GEO"]))

@@ -87,8 +87,10 @@ Status Observatory::set_altitude(double value) {
   return ok_status();
 }
 
-Result<Observatory> Observatory::from_cartesian_state(const CartesianState& state) {
+Result<Observatory> Observatory::from_cartesian_state(const CartesianState& state,
+                                                     bool& epoch_fault) {
   Result<double> theta = state.epoch.to_fk5_greenwich_angle();
+  epoch_fault = !theta.ok();
   if (!theta.ok()) return theta.error();
   Result<CartesianState> teme = state.to_frame(ReferenceFrame::TEME);
   if (!teme.ok()) return teme.error();

@@ -50,9 +50,10 @@ class Observatory {
  public:
   // Fails for a latitude outside -90..90 or any value that is not finite.
   static Result<Observatory> create(double latitude, double longitude, double altitude);
-  // The site under a TEME-convertible state's position; fails as the
-  // conversions do (an epoch without UT1 is a fault of the caller's).
-  static Result<Observatory> from_cartesian_state(const CartesianState& state);
+  // The site under a state's position. Fails for a position that is not
+  // finite or is the Earth's centre; an epoch without UT1 fails with
+  // `epoch_fault` set (a broken invariant for the caller).
+  static Result<Observatory> from_cartesian_state(const CartesianState& state, bool& epoch_fault);
 
   const std::string& id() const { return id_; }
   void set_id(std::string id) { id_ = std::move(id); }

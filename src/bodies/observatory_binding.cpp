@@ -51,7 +51,12 @@ void bind_observatory(nb::module_& m) {
       {"latitude", "longitude", "altitude"});
   def_static(
       cls, "from_cartesian_state",
-      [](const CartesianState& state) { return unwrap_or_fault(O::from_cartesian_state(state)); },
+      [](const CartesianState& state) {
+        bool epoch_fault = false;
+        Result<O> site = O::from_cartesian_state(state, epoch_fault);
+        if (epoch_fault) return unwrap_or_fault(std::move(site));
+        return unwrap(std::move(site), PyExc_ValueError);
+      },
       {"state"});
   def_property(
       cls, "id", [](const O& o) { return o.id(); }, [](O& o, std::string id) { o.set_id(id); });
