@@ -117,6 +117,10 @@ def test_ephemeris_search_on_two_tables():
     assert 0.15 < only.end.epoch.days_since_1950 - DAY0 < 0.25
     with pytest.raises(ValueError, match="min_duration"):
         eph.get_horizon_accesses(fixed, 10.0, minutes(0))
+    # One table on both sides: no view (zero range), a fault rather than a hang.
+    with pytest.raises(BaseException, match="zero range") as info:
+        eph.get_horizon_accesses(eph, 10.0, minutes(10))
+    assert not isinstance(info.value, Exception)
 
 
 # ---- accuracy against direct SGP4 at 1 s -----------------------------------

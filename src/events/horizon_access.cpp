@@ -137,13 +137,16 @@ std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& s,
   return accesses;
 }
 
-std::optional<std::vector<HorizonAccess>> get_horizon_accesses(const EphemerisHandle& satellite,
-                                                               const EphemerisHandle& site,
-                                                               double min_elevation,
-                                                               const TimeSpan& min_duration) {
-  const auto [first, last] = satellite.get_epoch_range();
-  const EphemerisHandle::Reader site_reader = site.read();
-  const EphemerisHandle::Reader sat_reader = satellite.read();
+namespace {
+
+std::optional<std::vector<HorizonAccess>> search_tables(const EphemerisHandle& satellite,
+                                                        const EphemerisHandle::Reader& sat_reader,
+                                                        const EphemerisHandle& site,
+                                                        const EphemerisHandle::Reader& site_reader,
+                                                        double min_elevation,
+                                                        const TimeSpan& min_duration) {
+  const std::vector<CartesianState>& states = sat_reader.states();
+  const Epoch first = states.front().epoch, last = states.back().epoch;
   const ViewSource view = [&](double day, TimeSystem system) -> std::optional<HorizonState> {
     std::optional<CartesianState> o = site_reader.state_at(day, system);
     std::optional<CartesianState> s = sat_reader.state_at(day, system);
@@ -167,6 +170,22 @@ std::optional<std::vector<HorizonAccess>> get_horizon_accesses(const EphemerisHa
   }
   return find_accesses(search, days, margins, rates, view, satellite.satellite_id(),
                        site.satellite_id());
+}
+
+}  // namespace
+
+std::optional<std::vector<HorizonAccess>> get_horizon_accesses(const EphemerisHandle& satellite,
+                                                               const EphemerisHandle& site,
+                                                               double min_elevation,
+                                                               const TimeSpan& min_duration) {
+  const EphemerisHandle::Reader site_reader = site.read();
+  // One table on both sides is read under one set of locks: a thread taking
+  // a shared lock twice can deadlock behind a waiting writer.
+  if (&satellite == &site) {
+    return search_tables(satellite, site_reader, site, site_reader, min_elevation, min_duration);
+  }
+  const EphemerisHandle::Reader sat_reader = satellite.read();
+  return search_tables(satellite, sat_reader, site, site_reader, min_elevation, min_duration);
 }
 
 Status check_access_thresholds(double min_elevation, const TimeSpan& min_duration) {
