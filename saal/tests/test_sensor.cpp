@@ -1,6 +1,8 @@
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -237,4 +239,29 @@ TEST(sensor_values_that_do_not_fit_the_card_are_refused) {
   d = geodetic_site();
   d.description = std::string(25, 'x');
   CHECK(!saal::sensor::write_cards(d, cards).empty());
+}
+
+TEST(sensor_table_takes_concurrent_loads_and_reads) {
+  saal::SensorRemoveAll();
+  std::vector<std::thread> workers;
+  std::atomic<int> failures{0};
+  for (int w = 0; w < 4; ++w) {
+    workers.emplace_back([w, &failures] {
+      for (int k = 0; k < 50; ++k) {
+        SensorDefinition d = geodetic_site();
+        d.number = 1 + w * 50 + k;
+        std::pair<std::string, std::string> cards;
+        if (!saal::sensor::write_cards(d, cards).empty() ||
+            saal::SensorLoadCard((cards.first + "\n" + cards.second).c_str()) != 0) {
+          ++failures;
+        }
+        std::vector<Key> keys(static_cast<std::size_t>(saal::SensorGetCount()) + 64);
+        if (saal::SensorGetLoaded(0, keys.data()) != 0) ++failures;
+      }
+    });
+  }
+  for (auto& t : workers) t.join();
+  CHECK(failures == 0);
+  CHECK(saal::SensorGetCount() == 200);
+  saal::SensorRemoveAll();
 }
