@@ -3,7 +3,9 @@ from .elements import (BoreToBodyAngles, CartesianState, Ephemeris, GeodeticPosi
                        TopocentricElements)
 from .catalogs import TLECatalog
 from .enums import ReferenceFrame
-from .events import FieldOfViewReport, HorizonAccessReport
+from collections.abc import Callable
+
+from .events import CloseApproach, CloseApproachReport, FieldOfViewReport, HorizonAccessReport
 from .propagation import ForceProperties
 from .time import Epoch, TimeSpan
 
@@ -35,6 +37,8 @@ class Satellite:
                                  epoch: Epoch) -> BoreToBodyAngles | None: ...
     def get_relative_state_at_epoch(self, origin: Satellite,
                                     epoch: Epoch) -> RelativeState | None: ...
+    def get_close_approach(self, other: Satellite, start_epoch: Epoch, end_epoch: Epoch,
+                           distance_threshold: float) -> CloseApproach | None: ...
     def get_observatory_access_report(self, observatories: list[Observatory], start: Epoch,
                                       end: Epoch, min_el: float,
                                       min_duration: TimeSpan) -> HorizonAccessReport | None: ...
@@ -60,6 +64,13 @@ class Constellation:
                       step_size: TimeSpan) -> dict[str, Ephemeris | None]: ...
     def get_plot_data(self, start: Epoch, end: Epoch,
                       step: TimeSpan) -> dict[str, OrbitPlotData]: ...
+    def get_ca_report_vs_one(self, sat: Satellite, start: Epoch, end: Epoch,
+                             distance_threshold: float,
+                             progress: Callable[[int, int], object] | None = None
+                             ) -> CloseApproachReport: ...
+    def get_ca_report_vs_many(self, start: Epoch, end: Epoch, distance_threshold: float,
+                              progress: Callable[[int, int], object] | None = None
+                              ) -> CloseApproachReport: ...
     def get_horizon_access_report(self, site: Observatory, start: Epoch, end: Epoch,
                                   min_el: float, min_duration: TimeSpan) -> HorizonAccessReport: ...
 

@@ -1,6 +1,6 @@
 from .enums import Classification, KeplerianType, ReferenceFrame
 from .bodies import Observatory
-from .events import HorizonAccess
+from .events import CloseApproach, HorizonAccess
 from .time import Epoch, TimeSpan
 
 class Ephemeris:
@@ -14,6 +14,8 @@ class Ephemeris:
     @property
     def number_of_states(self) -> int: ...
     def get_state_at_epoch(self, epoch: Epoch) -> CartesianState | None: ...
+    def get_close_approach(self, other: Ephemeris,
+                           distance_threshold: float) -> CloseApproach | None: ...
     def get_horizon_accesses(self, sensor: Ephemeris, min_el: float,
                              min_duration: TimeSpan) -> list[HorizonAccess] | None: ...
 

@@ -3,6 +3,7 @@
 #include <oneapi/tbb/enumerable_thread_specific.h>
 
 #include <algorithm>
+#include <limits>
 #include <cstdint>
 #include <unordered_set>
 
@@ -155,16 +156,22 @@ bool usable_over(const SampleBlock& block, std::size_t k, std::uint32_t s) {
   return block.usable(k, s) && block.usable(k + 1, s);
 }
 
+// Pairs whose shells meet, counted in O(n log n): sorted by periapsis, a
+// pair meets when the later periapsis lies within the threshold above the
+// earlier orbit's apoapsis (the other conditions of the test cannot fail).
 void count_shell_pairs(const std::vector<Target>& targets, double threshold_km, Counts& counts) {
-  tbb::enumerable_thread_specific<std::size_t> partial(0);
-  pool::parallel_for(targets.size(), [&](std::size_t i) {
-    std::size_t n = 0;
-    for (std::size_t j = i + 1; j < targets.size(); ++j) {
-      n += shells_may_meet(targets[i], targets[j], threshold_km) ? 1 : 0;
-    }
-    partial.local() += n;
-  });
-  counts.shell_pairs = partial.combine([](std::size_t x, std::size_t y) { return x + y; });
+  std::vector<std::pair<double, double>> shells;
+  shells.reserve(targets.size());
+  for (const Target& t : targets) shells.emplace_back(t.periapsis_km, t.apoapsis_km);
+  std::sort(shells.begin(), shells.end());
+  std::size_t pairs = 0;
+  for (std::size_t i = 0; i < shells.size(); ++i) {
+    const double reach = shells[i].second + threshold_km;
+    const auto last = std::upper_bound(shells.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                       shells.end(), std::make_pair(reach, std::numeric_limits<double>::infinity()));
+    pairs += static_cast<std::size_t>(last - shells.begin()) - i - 1;
+  }
+  counts.shell_pairs = pairs;
 }
 
 }  // namespace
