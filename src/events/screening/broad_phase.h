@@ -22,12 +22,21 @@ struct Box {
   float hi[3];
 };
 
+// One member's chord over the interval, kept compact for the pair tests.
+struct Chord {
+  double start[3];
+  double end[3];
+  double error_km;
+};
+
 class BroadPhase {
  public:
-  // Boxes of the satellites listed in `members` over interval k -> k+1;
-  // `errors` receives each member's chord error (km).
+  // Chords and boxes of the satellites listed in `members` over interval
+  // k -> k+1.
   void build(const SampleBlock& block, std::size_t k, double seconds, double threshold_km,
-             const std::vector<std::uint32_t>& members, std::vector<double>& errors);
+             const std::vector<std::uint32_t>& members);
+  // The chord of the member at position m (error 0 for an unusable one).
+  const Chord& chord(std::uint32_t m) const { return chords_[m]; }
 
   // Calls visit(a, b) for every pair of member positions a < b whose boxes
   // overlap; a pair may be visited more than once.
@@ -81,6 +90,7 @@ class BroadPhase {
   std::uint64_t low_corner_cell(const Box& a, const Box& b) const;
 
   double inverse_cell_ = 1.0;
+  std::vector<Chord> chords_;
   std::vector<Box> boxes_;  // empty (lo > hi) for unusable members
   std::vector<Entry> unsorted_;
   std::vector<Entry> entries_;
