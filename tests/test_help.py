@@ -89,7 +89,9 @@ UNDOCUMENTED = {"quorvane.SAALError"}
 def test_every_public_name_has_a_docstring_and_a_signature(name, obj):
     if name in UNDOCUMENTED:
         return
-    assert (obj.__doc__ or "").strip(), f"{name} has no docstring"
+    doc = (obj.__doc__ or "").strip()
+    # A property without its own text shows its getter's signature instead.
+    assert doc and not doc.startswith("(arg:"), f"{name} has no docstring"
     if isinstance(obj, property) or (inspect.isclass(obj) and not _constructible(obj)):
         return
     if inspect.isclass(obj) and obj.__init__ is object.__init__:

@@ -17,6 +17,20 @@ def _state():
                             q.CartesianVector(0.0, 7.5, 0.0), q.ReferenceFrame.J2000)
 
 
+def _ranged_horizon():
+    view = q.HorizonElements(90.0, 30.0)
+    view.range = 1000.0
+    return view
+
+
+def _observatory():
+    site = q.Observatory(38.8, -104.5, 1.9)
+    site.id = "site-1"
+    site.name = "SITE"
+    site.add_sensor(q.Sensor(0.01))
+    return site
+
+
 def _satellite():
     satellite = q.Satellite()
     satellite.id = "sat-1"
@@ -60,6 +74,19 @@ def _satellite():
         (lambda: q.InertialPropagator.from_tle(q.TLE.from_lines(*LINES)),
          "<InertialPropagator 2024-01-01T12:00:00.000 UTC>"),
         (_satellite, "<Satellite 42 'ONE' id='sat-1'>"),
+        (lambda: q.TopocentricElements(10.0, -5.5),
+         "<TopocentricElements right_ascension=10.0 declination=-5.5>"),
+        (_ranged_horizon, "<HorizonElements azimuth=90.0 elevation=30.0 range=1000.0>"),
+        (lambda: q.HorizonState(NOON, _ranged_horizon()),
+         "<HorizonState 2024-01-01T12:00:00.000 UTC azimuth=90.0 elevation=30.0 range=1000.0>"),
+        (lambda: q.TopocentricState(NOON, q.TopocentricElements(10.0, -5.5)),
+         "<TopocentricState 2024-01-01T12:00:00.000 UTC right_ascension=10.0 "
+         "declination=-5.5>"),
+        (_observatory, "<Observatory 'SITE' id='site-1' latitude=38.8 longitude=-104.5 "
+                       "altitude=1.9 1 sensors>"),
+        (lambda: q.FieldOfViewReport(NOON, q.CartesianVector(6378.0, 0.0, 0.0),
+                                     q.TopocentricElements(0.0, 0.0), 5.0, q.ReferenceFrame.TEME),
+         "<FieldOfViewReport 0 satellites within 5.0 deg 2024-01-01T12:00:00.000 UTC TEME>"),
         (q.TLECatalog, "<TLECatalog 0 element sets>"),
         (q.Constellation, "<Constellation 0 satellites>"),
         (lambda: q.CloseApproachReport(NOON, NOON + q.TimeSpan.from_days(1), 5.0),

@@ -17,7 +17,13 @@ from ._quorvane import (
     set_jpl_ephemeris_file_path as set_jpl_ephemeris_file_path,
     set_thread_count as set_thread_count,
 )
-from ._quorvane.bodies import Constellation as Constellation, Satellite as Satellite
+from ._quorvane.bodies import (
+    Constellation as Constellation,
+    Earth as Earth,
+    Observatory as Observatory,
+    Satellite as Satellite,
+    Sensor as Sensor,
+)
 from ._quorvane.catalogs import TLECatalog as TLECatalog
 from ._quorvane.elements import (
     BoreToBodyAngles as BoreToBodyAngles,
@@ -26,6 +32,8 @@ from ._quorvane.elements import (
     Ephemeris as Ephemeris,
     EquinoctialElements as EquinoctialElements,
     GeodeticPosition as GeodeticPosition,
+    HorizonElements as HorizonElements,
+    HorizonState as HorizonState,
     KeplerianElements as KeplerianElements,
     KeplerianState as KeplerianState,
     OrbitPlotData as OrbitPlotData,
@@ -33,6 +41,8 @@ from ._quorvane.elements import (
     RelativeState as RelativeState,
     SphericalVector as SphericalVector,
     TLE as TLE,
+    TopocentricElements as TopocentricElements,
+    TopocentricState as TopocentricState,
 )
 from ._quorvane.enums import (
     AssociationConfidence as AssociationConfidence,
@@ -48,6 +58,9 @@ from ._quorvane.enums import (
 from ._quorvane.events import (
     CloseApproach as CloseApproach,
     CloseApproachReport as CloseApproachReport,
+    FieldOfViewReport as FieldOfViewReport,
+    HorizonAccess as HorizonAccess,
+    HorizonAccessReport as HorizonAccessReport,
 )
 from ._quorvane.propagation import (
     ForceProperties as ForceProperties,

@@ -29,6 +29,22 @@ def _named(name):
     return f" {name!r}" if name else ""
 
 
+def _optional(obj, *fields):
+    """' name=value' for each field that is not None."""
+    return "".join(f" {name}={getattr(obj, name)!r}" for name in fields
+                   if getattr(obj, name) is not None)
+
+
+def _horizon(h):
+    return (f"azimuth={h.azimuth!r} elevation={h.elevation!r}" +
+            _optional(h, "range", "range_rate", "azimuth_rate", "elevation_rate"))
+
+
+def _topocentric(t):
+    return (f"right_ascension={t.right_ascension!r} declination={t.declination!r}" +
+            _optional(t, "range", "range_rate", "right_ascension_rate", "declination_rate"))
+
+
 _REPRS = {
     time.Epoch: lambda e: f"<Epoch {_epoch(e)}>",
     time.TimeSpan: lambda s: f"<TimeSpan {s.in_days()!r} days>",
@@ -67,6 +83,25 @@ _REPRS = {
     bodies.Satellite: lambda s: f"<Satellite {s.norad_id}{_named(s.name)} id={s.id!r}>",
     bodies.Constellation: lambda c: f"<Constellation{_named(c.name)} {c.count} satellites>",
     catalogs.TLECatalog: lambda c: f"<TLECatalog{_named(c.name)} {c.count} element sets>",
+    elements.TopocentricElements: lambda t: f"<TopocentricElements {_topocentric(t)}>",
+    elements.TopocentricState: lambda s: (
+        f"<TopocentricState {_epoch(s.epoch)} {_topocentric(s.elements)}>"),
+    elements.HorizonElements: lambda h: f"<HorizonElements {_horizon(h)}>",
+    elements.HorizonState: lambda s: f"<HorizonState {_epoch(s.epoch)} {_horizon(s.elements)}>",
+    bodies.Sensor: lambda s: (
+        f"<Sensor{_named(s.name)} id={s.id!r} angular_noise={s.angular_noise!r}>"),
+    bodies.Observatory: lambda o: (
+        f"<Observatory{_named(o.name)} id={o.id!r} latitude={o.latitude!r} "
+        f"longitude={o.longitude!r} altitude={o.altitude!r} {len(o.sensors)} sensors>"),
+    events.HorizonAccess: lambda a: (
+        f"<HorizonAccess {a.satellite_id!r} from {a.observatory_id!r} "
+        f"{_epoch(a.start.epoch)} to {_epoch(a.end.epoch)}>"),
+    events.HorizonAccessReport: lambda r: (
+        f"<HorizonAccessReport {len(r.accesses)} accesses above {r.elevation_threshold!r} deg "
+        f"{_epoch(r.start)} to {_epoch(r.end)}>"),
+    events.FieldOfViewReport: lambda r: (
+        f"<FieldOfViewReport {len(r.candidates)} satellites within {r.fov_angle!r} deg "
+        f"{_epoch(r.epoch)} {r.reference_frame.value}>"),
     events.CloseApproach: lambda a: (
         f"<CloseApproach {a.primary_id!r} {a.secondary_id!r} {_epoch(a.epoch)} "
         f"distance={a.distance!r}>"),

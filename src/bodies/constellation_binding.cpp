@@ -5,6 +5,7 @@
 
 #include "bodies/constellation.h"
 #include "events/close_approach_search.h"
+#include "events/horizon_access_binding.h"
 #include "lib/python/binding.h"
 #include "lib/python/keyed.h"
 #include "lib/python/progress.h"
@@ -135,6 +136,11 @@ void bind_constellation(nb::module_& m) {
       "    >>> report = constellation.get_ca_report_vs_many(start, start + "
       "TimeSpan.from_days(1), 10.0,\n"
       "    ...     progress=lambda done, total: print(f\"{done}/{total}\", end=\"\\r\"))");
+  def_method(cls, "get_horizon_access_report", &constellation_access_report,
+             {"site", "start", "end", "min_el", "min_duration"},
+      "Windows between `start` and `end` in which members stand at least `min_el` "
+      "degrees above the horizon of `site`, at least `min_duration` long, for every "
+      "member in parallel.");
 }
 
 }  // namespace qv::py

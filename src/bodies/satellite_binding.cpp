@@ -6,6 +6,7 @@
 
 #include "bodies/satellite.h"
 #include "events/close_approach_search.h"
+#include "events/horizon_access_binding.h"
 #include "lib/python/binding.h"
 
 namespace qv::py {
@@ -135,6 +136,11 @@ void bind_satellite(nb::module_& m) {
       {"other", "start_epoch", "end_epoch", "distance_threshold"},
       "The closest approach (km) of `other` to this satellite between `start_epoch` and "
       "`end_epoch` when it comes within `distance_threshold` km; None otherwise.");
+  def_method(cls, "get_observatory_access_report", &satellite_access_report,
+             {"observatories", "start", "end", "min_el", "min_duration"},
+      "Windows between `start` and `end` in which this satellite stands at least "
+      "`min_el` degrees above the horizon of each of `observatories`, at least "
+      "`min_duration` long; None without a propagator.");
 }
 
 }  // namespace qv::py

@@ -7,6 +7,7 @@
 
 #include "elements/ephemeris.h"
 #include "events/close_approach.h"
+#include "events/horizon_access_binding.h"
 #include "lib/python/binding.h"
 
 namespace qv::py {
@@ -54,6 +55,11 @@ void bind_ephemeris(nb::module_& m) {
       {"other", "distance_threshold"},
       "The closest approach between this table and `other` over their common span when "
       "it is within `distance_threshold` km; None otherwise.");
+  def_method(cls, "get_horizon_accesses", &ephemeris_horizon_accesses,
+             {"sensor", "min_el", "min_duration"},
+      "Windows in which this table's body stands at least `min_el` degrees above the "
+      "horizon of the site whose states `sensor` holds, at least `min_duration` long; "
+      "None when the tables do not overlap.");
 }
 
 }  // namespace qv::py

@@ -45,6 +45,21 @@ void bind_close_approach_report(nb::module_& m) {
       "End of the screened window.");
   def_readonly(cls, "distance_threshold", [](const R& r) { return r.distance_threshold; },
       "Distance threshold in km.");
+  def_readonly(cls, "screening_counts", [](const R& r) -> nb::object {
+    if (!r.counts) return nb::none();
+    const screening::Counts& c = *r.counts;
+    nb::dict out;
+    out["satellites"] = c.targets;
+    out["shell_pairs"] = c.shell_pairs;
+    out["filter_visits"] = c.visits;
+    out["candidate_pairs"] = c.candidate_pairs;
+    out["candidate_intervals"] = c.candidate_intervals;
+    out["local_minima"] = c.brackets;
+    out["approaches"] = c.approaches;
+    return out;
+  },
+      "How many satellites, pairs, candidates and local minima each stage of the "
+      "screening kept, or None for a report not made by a screening.");
 }
 
 }  // namespace qv::py
