@@ -10,9 +10,11 @@ namespace {
 // results keep the members' map order.
 template <class T, class Work>
 std::vector<std::pair<std::string, T>> map_members(std::vector<Constellation::Member> members,
-                                                   const Work& work) {
+                                                   const Work& work,
+                                                   const pool::Progress& progress = {}) {
   std::vector<std::optional<T>> results(members.size());
-  pool::parallel_for(members.size(), [&](std::size_t i) { results[i] = work(*members[i].second); });
+  pool::parallel_for(
+      members.size(), [&](std::size_t i) { results[i] = work(*members[i].second); }, progress);
   std::vector<std::pair<std::string, T>> out;
   out.reserve(members.size());
   for (std::size_t i = 0; i < members.size(); ++i) {
@@ -87,15 +89,19 @@ Constellation Constellation::step_to_epoch(const Epoch& epoch) {
 }
 
 Result<Constellation::Keyed<std::optional<std::shared_ptr<EphemerisHandle>>>>
-Constellation::get_ephemeris(const Epoch& start, const Epoch& end, const TimeSpan& step) {
+Constellation::get_ephemeris(const Epoch& start, const Epoch& end, const TimeSpan& step,
+                             const pool::Progress& progress) {
   using Handle = std::optional<std::shared_ptr<EphemerisHandle>>;
   // The one failure that is the caller's, not a member's: the same for all.
   auto start_in_end_system = day_in_system(start, end.time_system);
   if (!start_in_end_system) return start_in_end_system.error();
-  return map_members<Handle>(members(), [&](Satellite& s) -> std::optional<Handle> {
-    auto ephemeris = s.get_ephemeris(start, end, step);
-    return ephemeris ? ephemeris.value() : Handle();
-  });
+  return map_members<Handle>(
+      members(),
+      [&](Satellite& s) -> std::optional<Handle> {
+        auto ephemeris = s.get_ephemeris(start, end, step);
+        return ephemeris ? ephemeris.value() : Handle();
+      },
+      progress);
 }
 
 Constellation::Keyed<OrbitPlotData> Constellation::get_plot_data(const Epoch& start,

@@ -12,6 +12,7 @@
 #include "bodies/satellite.h"
 #include "catalogs/tle_catalog.h"
 #include "lib/seeded_map.h"
+#include "lib/worker_pool.h"
 
 namespace qv {
 
@@ -49,8 +50,10 @@ class Constellation {
   // those that succeeded.
   Constellation step_to_epoch(const Epoch& epoch);
   // Fails only when `start` cannot be read in `end`'s time system.
+  // `progress` follows the members done, on the calling thread.
   Result<Keyed<std::optional<std::shared_ptr<EphemerisHandle>>>> get_ephemeris(
-      const Epoch& start, const Epoch& end, const TimeSpan& step);
+      const Epoch& start, const Epoch& end, const TimeSpan& step,
+      const pool::Progress& progress = {});
   Keyed<OrbitPlotData> get_plot_data(const Epoch& start, const Epoch& end, const TimeSpan& step);
 
  private:

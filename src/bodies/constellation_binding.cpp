@@ -85,8 +85,11 @@ void bind_constellation(nb::module_& m) {
       "of those that succeeded.");
   def_method(
       cls, "get_ephemeris",
-      [](C& c, const Epoch& start, const Epoch& end, const TimeSpan& step) {
-        auto handles = unwrap(c.get_ephemeris(start, end, step), PyExc_RuntimeError);
+      [](C& c, const Epoch& start, const Epoch& end, const TimeSpan& step,
+         std::optional<nb::object> progress) {
+        auto handles = unwrap(
+            c.get_ephemeris(start, end, step, progress_callback(progress.value_or(nb::none()))),
+            PyExc_RuntimeError);
         Constellation::Keyed<std::optional<Ephemeris>> out;
         out.reserve(handles.size());
         for (auto& [key, handle] : handles) {
@@ -94,9 +97,10 @@ void bind_constellation(nb::module_& m) {
         }
         return to_dict(std::move(out));
       },
-      {"start_epoch", "end_epoch", "step_size"},
+      {"start_epoch", "end_epoch", "step_size", opt("progress")},
       "An ephemeris per member from `start_epoch` to `end_epoch` on `step_size`, as "
-      "{key: Ephemeris or None}.");
+      "{key: Ephemeris or None}. `progress`, if given, is called as progress(done, total) "
+      "on the calling thread as members finish.");
   def_method(
       cls, "get_plot_data",
       [](C& c, const Epoch& start, const Epoch& end, const TimeSpan& step) {
@@ -137,10 +141,11 @@ void bind_constellation(nb::module_& m) {
       "TimeSpan.from_days(1), 10.0,\n"
       "    ...     progress=lambda done, total: print(f\"{done}/{total}\", end=\"\\r\"))");
   def_method(cls, "get_horizon_access_report", &constellation_access_report,
-             {"site", "start", "end", "min_el", "min_duration"},
+             {"site", "start", "end", "min_el", "min_duration", opt("progress")},
       "Windows between `start` and `end` in which members stand at least `min_el` "
       "degrees above the horizon of `site`, at least `min_duration` long, for every "
-      "member in parallel.");
+      "member in parallel. `progress`, if given, is called as progress(done, total) on "
+      "the calling thread as members finish.");
 }
 
 }  // namespace qv::py

@@ -157,7 +157,8 @@ bool member_margins(saal::Key key, const std::vector<double>& days, const SiteTr
 Result<HorizonAccessReport> get_horizon_access_report(Constellation& constellation,
                                                       const Observatory& site, const Epoch& start,
                                                       const Epoch& end, double min_elevation,
-                                                      const TimeSpan& min_duration) {
+                                                      const TimeSpan& min_duration,
+                                                      const pool::Progress& progress) {
   if (Status s = check_access_thresholds(min_elevation, min_duration); !s.ok()) return s.error();
   const AccessSearch search{start.days_since_1950, end.days_since_1950, start.time_system,
                             min_elevation, min_duration.days};
@@ -188,7 +189,7 @@ Result<HorizonAccessReport> get_horizon_access_report(Constellation& constellati
     if (auto accesses = find_accesses(search, days, margins, rates, view, sat.id(), site.id())) {
       found[i] = std::move(*accesses);
     }
-  });
+  }, progress);
   HorizonAccessReport report{{}, start, end, min_elevation, min_duration};
   for (auto& list : found) {
     for (auto& access : list) report.accesses.push_back(std::move(access));

@@ -4,6 +4,7 @@
 
 #include "events/constellation_access.h"
 #include "lib/python/binding.h"
+#include "lib/python/progress.h"
 
 namespace qv::py {
 
@@ -66,8 +67,10 @@ std::optional<HorizonAccessReport> satellite_access_report(
 HorizonAccessReport constellation_access_report(Constellation& constellation,
                                                 const Observatory& site, const Epoch& start,
                                                 const Epoch& end, double min_el,
-                                                const TimeSpan& min_duration) {
-  return unwrap(get_horizon_access_report(constellation, site, start, end, min_el, min_duration),
+                                                const TimeSpan& min_duration,
+                                                std::optional<nb::object> progress) {
+  return unwrap(get_horizon_access_report(constellation, site, start, end, min_el, min_duration,
+                                          progress_callback(progress.value_or(nb::none()))),
                 PyExc_ValueError);
 }
 

@@ -25,6 +25,7 @@ std::optional<HorizonAccessReport> satellite_access_report(
 HorizonAccessReport constellation_access_report(Constellation& constellation,
                                                 const Observatory& site, const Epoch& start,
                                                 const Epoch& end, double min_el,
-                                                const TimeSpan& min_duration);
+                                                const TimeSpan& min_duration,
+                                                std::optional<nanobind::object> progress);
 
 }  // namespace qv::py
