@@ -13,7 +13,7 @@ def de421_path():
 
 
 def test_a_valid_file_is_accepted(de421_path):
-    quorvane.set_jpl_ephemeris_file_path(jpl_path=de421_path)
+    assert quorvane.set_jpl_ephemeris_file_path(jpl_path=de421_path) is None
 
 
 @pytest.mark.parametrize("content", [None, b"", b"not an ephemeris" * 100])
