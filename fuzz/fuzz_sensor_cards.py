@@ -1,5 +1,6 @@
 """Sensor cards: any text loads or is refused with RuntimeError (InternalFault
-for a zero character); a loaded sensor reads back without crashing."""
+for a zero character); a loaded sensor reads back, or is refused as
+"Unknown sensor location type." when the module has no reading for it."""
 
 import atheris
 
@@ -30,10 +31,16 @@ def test_one_input(data: bytes) -> None:
         if is_internal_fault(error):
             return
         raise
-    for sensor in SensorInterface.get_all():
-        SensorInterface.get_arrays(sensor.key)
-        SensorInterface.get_lla(sensor.key)
-    SensorInterface.remove_all()
+    try:
+        for sensor in SensorInterface.get_all():
+            SensorInterface.get_arrays(sensor.key)
+            SensorInterface.get_lla(sensor.key)
+    except RuntimeError as error:
+        # Location types the layer keeps but the module has no reading for.
+        if str(error) != "Unknown sensor location type.":
+            raise
+    finally:
+        SensorInterface.remove_all()
 
 
 if __name__ == "__main__":

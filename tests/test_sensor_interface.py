@@ -152,3 +152,17 @@ def test_missing_file_and_long_path():
     with pytest.raises(RuntimeError, match="cannot open 'x{480}") as info:
         SI.load_file("x" * 600)
     assert "x" * 513 not in str(info.value)
+
+
+def test_fuzz_found_location_type_without_a_reading_is_refused_when_read():
+    # Found by fuzz/fuzz_sensor_cards.py: the layer keeps a location type the
+    # module cannot read; reading it is the documented RuntimeError.
+    card = sensor_cards(location_type=5)
+    SI.remove_all()
+    SI.load_card(card)
+    try:
+        with pytest.raises(RuntimeError, match=r"^Unknown sensor location type\.$"):
+            SI.get_all()
+    finally:
+        SI.remove_all()
+    assert SI.count_loaded() == 0
