@@ -130,3 +130,37 @@ def test_a_record_off_its_interval_is_refused(de421, tmp_path, word, value):
     corrupt.write_bytes(data)
     with pytest.raises(SAALError, match="corrupt.bsp"):
         quorvane.set_jpl_ephemeris_file_path(str(corrupt))
+
+
+@pytest.mark.parametrize(
+    "offset, fmt, value",
+    [
+        (2048, "<d", 3.0),  # the summary record names itself as the next one
+        (2048, "<d", 1e6),  # a next record past the end of the file
+        (2048, "<d", 2.5),  # a next record that is no record number
+        (76, "<i", 99999),  # the first summary record past the end of the file
+    ],
+)
+def test_a_broken_summary_chain_is_refused(de421, tmp_path, offset, fmt, value):
+    data = bytearray(open(de421[0], "rb").read())
+    struct.pack_into(fmt, data, offset, value)
+    corrupt = tmp_path / "chain.bsp"
+    corrupt.write_bytes(data)
+    with pytest.raises(SAALError, match="chain.bsp"):
+        quorvane.set_jpl_ephemeris_file_path(str(corrupt))
+
+
+def test_a_later_segment_for_the_same_body_takes_precedence(de421, tmp_path):
+    # The first descriptor (Mercury) relabelled as the Earth-Moon barycentre:
+    # the genuine barycentre segment comes later in the file and must win.
+    path, kernel = de421
+    data = bytearray(open(path, "rb").read())
+    struct.pack_into("<i", data, 2048 + 3 * 8 + 2 * 8, 3)
+    relabelled = tmp_path / "relabelled.bsp"
+    relabelled.write_bytes(data)
+    quorvane.set_jpl_ephemeris_file_path(str(relabelled))
+    for day in (3653.0, 26000.0, 36524.9):
+        sun, moon = afi.get_jpl_sun_and_moon_position(day)
+        sun_ref, moon_ref = reference_sun_moon(kernel, day)
+        assert np.linalg.norm(np.array(sun) - sun_ref) <= 1e-3
+        assert np.linalg.norm(np.array(moon) - moon_ref) <= 1e-3
