@@ -139,9 +139,19 @@ Result<Epoch> Epoch::minus(const TimeSpan& span) const {
 }
 
 Result<double> Epoch::days_since(const Epoch& other) const {
-  auto converted = other.to_system(time_system);
-  if (!converted) return converted.error();
-  return days_since_1950 - converted->days_since_1950;
+  // Two epochs in one system need no conversion (UT1 and TT have none at all).
+  double other_days = other.days_since_1950;
+  if (other.time_system != time_system) {
+    auto converted = other.to_system(time_system);
+    if (!converted) return converted.error();
+    other_days = converted->days_since_1950;
+  }
+  const double days = days_since_1950 - other_days;
+  if (!std::isfinite(days)) {
+    return fail("Epoch difference of day counts " + std::to_string(days_since_1950) + " and " +
+                std::to_string(other_days) + " is not a finite span");
+  }
+  return days;
 }
 
 }  // namespace qv

@@ -50,7 +50,8 @@ struct Epoch {
   Result<Epoch> plus(const TimeSpan& span) const;
   Result<Epoch> minus(const TimeSpan& span) const;
   // Days from `other` to this epoch, `other` converted into this epoch's
-  // system first; fails with the conversion text.
+  // system first unless both share a system; fails with the conversion text,
+  // or when the difference overflows.
   Result<double> days_since(const Epoch& other) const;
 };
 

@@ -16,6 +16,13 @@ Result<TimeSpan> finite_span(double amount, double days_per_unit, const char* un
 
 }  // namespace
 
+Result<double> TimeSpan::finite_reading(double reading, const char* unit) const {
+  if (!std::isfinite(reading)) {
+    return fail("TimeSpan of " + std::to_string(days) + " days has no finite count of " + unit);
+  }
+  return reading;
+}
+
 Result<TimeSpan> TimeSpan::from_days(double days) { return finite_span(days, 1.0, "days"); }
 
 Result<TimeSpan> TimeSpan::from_hours(double hours) {
