@@ -155,6 +155,13 @@ def test_geodetic_position_of_an_equatorial_orbit():
     assert g.altitude == pytest.approx(7000.0 - 6378.137, abs=1e-6)
 
 
+def test_geodetic_position_of_an_epoch_without_a_sidereal_angle_is_none():
+    s = Satellite()
+    with pytest.raises(ValueError, match="Osculating"):
+        s.keplerian_state = brouwer_state(epoch=1e200, kind=KeplerianType.Osculating)
+    assert s.geodetic_position is None
+
+
 def test_ephemeris_quarter_span_and_cache():
     s = satellite()
     start, end = utc(DAY0), utc(DAY0 + 1 / 24)

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "bodies/satellite.h"
+#include "lib/number_text.h"
 
 namespace qv {
 
 namespace {
 
-std::string minutes_text(double days) { return std::to_string(days * 1440.0) + " minutes"; }
+std::string minutes_text(double days) { return number_text(days * 1440.0) + " minutes"; }
 
 Status positive_finite_step(const TimeSpan& step) {
   if (!(step.days > 0.0) || !std::isfinite(step.days)) {
@@ -32,7 +33,7 @@ Status checked_window(const Epoch& start, const Epoch& end, double h) {
   if (!(b > a)) return ok_status();
   const double states = (b - a + kEpochToleranceDays) / h + 1.0;
   if (!(states <= static_cast<double>(kMaxSampledStates))) {
-    return fail("sampling from day " + std::to_string(a) + " to day " + std::to_string(b) +
+    return fail("sampling from day " + number_text(a) + " to day " + number_text(b) +
                 " on a step of " + minutes_text(h) + " would take more than " +
                 std::to_string(kMaxSampledStates) + " states (the limit per call)");
   }
@@ -41,7 +42,7 @@ Status checked_window(const Epoch& start, const Epoch& end, double h) {
   for (double day : {a, b}) {
     if (day + h == day) {
       return fail("a sampling step of " + minutes_text(h) + " cannot advance day count " +
-                  std::to_string(day));
+                  number_text(day));
     }
   }
   return ok_status();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "enums/enum_info.h"
+#include "lib/number_text.h"
 #include "lib/saal_error.h"
 #include "saal/saal.h"
 
@@ -148,8 +149,8 @@ Result<double> Epoch::days_since(const Epoch& other) const {
   }
   const double days = days_since_1950 - other_days;
   if (!std::isfinite(days)) {
-    return fail("Epoch difference of day counts " + std::to_string(days_since_1950) + " and " +
-                std::to_string(other_days) + " is not a finite span");
+    return fail("Epoch difference of day counts " + number_text(days_since_1950) + " and " +
+                number_text(other_days) + " is not a finite span");
   }
   return days;
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "lib/number_text.h"
+
 namespace qv {
 namespace {
 
@@ -18,7 +20,7 @@ Result<TimeSpan> finite_span(double amount, double days_per_unit, const char* un
 
 Result<double> TimeSpan::finite_reading(double reading, const char* unit) const {
   if (!std::isfinite(reading)) {
-    return fail("TimeSpan of " + std::to_string(days) + " days has no finite count of " + unit);
+    return fail("TimeSpan of " + number_text(days) + " days has no finite count of " + unit);
   }
   return reading;
 }
