@@ -401,6 +401,20 @@ def test_far_day_counts_have_no_calendar_reading():
         e.day_of_year
 
 
+@pytest.mark.parametrize("day", [-723000.0, -712223.5, -791996.9972657794])
+def test_iso_text_of_a_negative_year_is_refused_not_unreadable(day):
+    e = Epoch.from_days_since_1950(day, TS.UTC)
+    assert e.to_time_components().year < 0
+    with pytest.raises(ValueError, match="year -[0-9]+ has no ISO text that reads back"):
+        e.to_iso()
+
+
+@pytest.mark.parametrize("day", [-711857.5, -711858.0 + 0.25, 1.0, 2980000.0])
+def test_iso_text_of_years_zero_to_five_digits_reads_back(day):
+    e = Epoch.from_days_since_1950(day, TS.UTC)
+    assert Epoch.from_iso(e.to_iso(), TS.UTC).days_since_1950 == pytest.approx(day, abs=1e-8)
+
+
 @pytest.mark.parametrize("components", [
     (2024, 2, 29, 23, 59, 59.9995), (1949, 12, 31, 0, 0, 0.0), (2056, 12, 31, 23, 59, 59.999),
     (2000, 1, 1, 12, 0, 0.0), (1600, 3, 1, 0, 0, 0.0), (2100, 2, 28, 1, 2, 3.25),

@@ -112,6 +112,12 @@ Result<std::string> Epoch::to_iso() const {
   if (!c) return c.error();
   TimeComponents rounded = *c;
   rounded.second = std::floor(rounded.second * 1000.0) / 1000.0;
+  // The ISO grammar splits the date at every '-', so a negative year would
+  // print as text that does not read back.
+  if (rounded.year < 0) {
+    return fail("year " + std::to_string(rounded.year) +
+                " has no ISO text that reads back (the year cannot be negative)");
+  }
   return rounded.to_iso();
 }
 

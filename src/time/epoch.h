@@ -38,6 +38,7 @@ struct Epoch {
   Result<std::string> to_dtg_15() const;
   Result<TimeComponents> to_time_components() const;
   // Rounded to the millisecond as a whole, so it never shows second 60.000.
+  // Fails for a negative year, whose text the ISO reader cannot take back.
   Result<std::string> to_iso() const;
 
   // Greenwich angles (radians) at the epoch's UT1; only UTC and TAI epochs
