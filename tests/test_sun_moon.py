@@ -164,3 +164,23 @@ def test_a_later_segment_for_the_same_body_takes_precedence(de421, tmp_path):
         sun_ref, moon_ref = reference_sun_moon(kernel, day)
         assert np.linalg.norm(np.array(sun) - sun_ref) <= 1e-3
         assert np.linalg.norm(np.array(moon) - moon_ref) <= 1e-3
+
+
+@pytest.mark.parametrize("days, side", [
+    ((1900.0, 1000.0), "before the window"),
+    ((40000.0, 45000.0), "after the window"),
+])
+def test_the_switch_to_the_series_is_logged_once_per_file_and_side(de421, caplog, days, side):
+    quorvane.set_jpl_ephemeris_file_path(de421[0])
+    with caplog.at_level("WARNING", logger="quorvane.saal"):
+        afi.get_jpl_sun_and_moon_position(26000.0)  # served by the file: nothing logged
+        for day in days:
+            afi.get_jpl_sun_and_moon_position(day)
+        quorvane.set_jpl_ephemeris_file_path(de421[0])  # a new set reports again
+        afi.get_jpl_sun_and_moon_position(days[1])
+    records = [r for r in caplog.records if r.name == "quorvane.saal"]
+    assert [r.levelname for r in records] == ["WARNING", "WARNING"]
+    assert f"day {days[0]:g} UTC" in records[0].getMessage()
+    assert f"day {days[1]:g} UTC" in records[1].getMessage()
+    for r in records:
+        assert side in r.getMessage() and "de421.bsp" in r.getMessage()

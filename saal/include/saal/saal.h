@@ -132,7 +132,16 @@ void RaDecToAzEl(double* az, double* el, double theta_rad, double lat, double lo
 void RaDecToAzElTime(double* az, double* el, double ds50_utc, double lat, double lon, double ra,
                      double dec);
 int JplSetParameters(const char* path, double start_ds50_utc, double end_ds50_utc);
+// With a JPL file set, instants outside its window or coverage get the
+// analytic series; the first such instant on each side of the window (before,
+// inside, after) is reported once per file set, through the notice sink.
 int JplCompSunMoonPos(double sun_pos[3], double moon_pos[3], double ds50_utc);
+
+// Notices: events a caller may want to log (the layer writes no log of its
+// own). The sink is process-wide, may be called from any thread, and gets
+// one line of text; null removes it.
+using NoticeSink = void (*)(const char* text);
+void SetNoticeSink(NoticeSink sink);
 
 // ---- libsatstate ---------------------------------------------------------
 int SatStateEphCom_OS(const double primary[6], const double secondary[6], int flag,
