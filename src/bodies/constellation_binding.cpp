@@ -61,6 +61,8 @@ void bind_constellation(nb::module_& m) {
   def_method(
       cls, "get_ephemeris",
       [](C& c, const Epoch& start, const Epoch& end, const TimeSpan& step) {
+        // A step or window every member would refuse is the caller's error.
+        unwrap(Satellite::check_ephemeris_window(start, end, step), PyExc_ValueError);
         auto handles = unwrap(c.get_ephemeris(start, end, step), PyExc_RuntimeError);
         Constellation::Keyed<std::optional<Ephemeris>> out;
         out.reserve(handles.size());
@@ -73,6 +75,7 @@ void bind_constellation(nb::module_& m) {
   def_method(
       cls, "get_plot_data",
       [](C& c, const Epoch& start, const Epoch& end, const TimeSpan& step) {
+        unwrap(Satellite::check_plot_window(start, end, step), PyExc_ValueError);
         return to_dict(c.get_plot_data(start, end, step));
       },
       {"start", "end", "step"});
