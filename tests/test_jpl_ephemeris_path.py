@@ -41,3 +41,11 @@ def test_zero_character_in_path_is_an_internal_fault():
     with pytest.raises(BaseException) as fault:
         quorvane.set_jpl_ephemeris_file_path("de421\0.bsp")
     assert type(fault.value).__name__ == "InternalFault"
+
+
+@pytest.mark.parametrize("make_path", [lambda tmp: "/dev/zero", lambda tmp: str(tmp)])
+def test_something_other_than_a_regular_file_is_refused(tmp_path, make_path):
+    # A device would otherwise be read without end.
+    path = make_path(tmp_path)
+    with pytest.raises(SAALError, match=f"'{path}': not a regular file"):
+        quorvane.set_jpl_ephemeris_file_path(path)

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <system_error>
 
 namespace saal::detail {
 namespace {
@@ -45,12 +46,26 @@ bool SpkFile::records_cover_their_intervals(const Segment& seg) {
 }
 
 std::shared_ptr<const SpkFile> SpkFile::open(const std::string& path, std::string* reason) {
+  // Only a regular file, read to its stated size: a device such as
+  // /dev/zero would otherwise be read without end.
+  std::error_code error;
+  const bool regular = std::filesystem::is_regular_file(path, error);
+  const std::uintmax_t size = regular ? std::filesystem::file_size(path, error) : 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *reason = "cannot open file";
+  if (!in || (!regular && !error)) {
+    *reason = in ? "not a regular file" : "cannot open file";
     return nullptr;
   }
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (error) {
+    *reason = "cannot read file size: " + error.message();
+    return nullptr;
+  }
+  std::vector<char> bytes(static_cast<std::size_t>(size));
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (static_cast<std::uintmax_t>(in.gcount()) != size) {
+    *reason = "read error";
+    return nullptr;
+  }
   if (bytes.size() < kRecordBytes || std::memcmp(bytes.data(), "DAF/SPK ", 8) != 0) {
     *reason = "not an SPK ephemeris (no DAF/SPK file record)";
     return nullptr;
