@@ -48,9 +48,9 @@ Status checked_window(const Epoch& start, const Epoch& end, double h) {
   return ok_status();
 }
 
-// Sample epochs after `start`: start + h, then repeated addition of h, while
-// `end` is ahead or within tolerance; in `start`'s time system. Empty when h
-// gives no forward step; checked_window has bounded the count.
+// The sample epochs: `start`, then start + h and repeated addition of h while
+// `end` is ahead or within tolerance; in `start`'s time system. `start` alone
+// when h gives no forward step; checked_window has bounded the count.
 //
 // The additions are compensated (Kahan): plain sums of a step near 1e-3 day
 // on day counts near 27000 drift by ~3e-12 day each, so after a few hundred
