@@ -155,6 +155,12 @@ def test_geodetic_position_of_an_equatorial_orbit():
     assert g.altitude == pytest.approx(7000.0 - 6378.137, abs=1e-6)
 
 
+@pytest.mark.parametrize("day, minutes", [(1e200, r"1\.4\d*e\+203"), (-1e300, r"-1\.4\d*e\+303")])
+def test_stepping_to_a_far_epoch_names_the_time_in_full(day, minutes):
+    with pytest.raises(ValueError, match=f" at {minutes} min from epoch: "):
+        satellite().step_to_epoch(utc(day))
+
+
 def test_geodetic_position_of_an_epoch_without_a_sidereal_angle_is_none():
     s = Satellite()
     with pytest.raises(ValueError, match="Osculating"):
