@@ -141,13 +141,24 @@ def test_a_record_off_its_interval_is_refused(de421, tmp_path, word, value):
         (76, "<i", 99999),  # the first summary record past the end of the file
     ],
 )
-def test_a_broken_summary_chain_is_refused(de421, tmp_path, offset, fmt, value):
+def test_a_broken_summary_chain_is_refused(de421, tmp_path, fresh_python, offset, fmt, value):
     data = bytearray(open(de421[0], "rb").read())
     struct.pack_into(fmt, data, offset, value)
     corrupt = tmp_path / "chain.bsp"
     corrupt.write_bytes(data)
-    with pytest.raises(SAALError, match="chain.bsp"):
-        quorvane.set_jpl_ephemeris_file_path(str(corrupt))
+    # A fresh interpreter with a memory cap: following a looping chain once
+    # took all the memory there was (a sanitizer's own reservations do not fit
+    # under such a cap, so none is set there).
+    cap = "" if "san.so" in os.environ.get("LD_PRELOAD", "") else (
+        "import resource\nresource.setrlimit(resource.RLIMIT_AS, (2 << 30, 2 << 30))\n")
+    out = fresh_python(cap + (
+        "import quorvane\n"
+        "from quorvane.exceptions import SAALError\n"
+        "try:\n"
+        f"    quorvane.set_jpl_ephemeris_file_path({str(corrupt)!r})\n"
+        "except SAALError as e:\n"
+        "    print(e)\n"))
+    assert "chain.bsp" in out and "summary record chain" in out
 
 
 def test_a_later_segment_for_the_same_body_takes_precedence(de421, tmp_path):
