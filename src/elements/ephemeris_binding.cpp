@@ -7,6 +7,7 @@
 
 #include "elements/ephemeris.h"
 #include "events/close_approach.h"
+#include "events/horizon_access_binding.h"
 #include "lib/python/binding.h"
 
 namespace qv::py {
@@ -38,6 +39,8 @@ void bind_ephemeris(nb::module_& m) {
         return ephemeris_close_approach(*e.handle, *other.handle, distance_threshold);
       },
       {"other", "distance_threshold"});
+  def_method(cls, "get_horizon_accesses", &ephemeris_horizon_accesses,
+             {"sensor", "min_el", "min_duration"});
 }
 
 }  // namespace qv::py
