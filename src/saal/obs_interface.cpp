@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cstring>
+#include <fstream>
 
 #include "lib/saal_error.h"
 #include "saal/saal.h"
@@ -77,5 +79,24 @@ Result<std::string> array_to_b3(const ObsArray& xa_obs) {
 }
 
 int count_loaded() { return saal::ObsGetCount(); }
+
+Result<FileLoad> load_file(const std::string& file_path) {
+  std::ifstream in(file_path);
+  if (!in) return fail("Unable to open file " + file_path + ": " + std::strerror(errno));
+  FileLoad out;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(' ') == std::string::npos || line.front() == '*') continue;
+    Result<std::int64_t> key = load_from_b3(line);
+    if (key.ok()) {
+      out.keys.push_back(*key);
+    } else {
+      out.problems.push_back("line " + std::to_string(number) + ": " + key.message());
+    }
+  }
+  if (in.bad()) return fail("Unable to read file " + file_path);
+  return out;
+}
 
 }  // namespace qv::obs_interface

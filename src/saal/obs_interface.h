@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "lib/result.h"
 #include "lib/saal_text.h"
@@ -46,5 +47,14 @@ Result<double> get_field(std::int64_t obs_key, std::int32_t field_index);
 Result<ObsArray> get_array(std::int64_t obs_key);
 Result<std::string> array_to_b3(const ObsArray& xa_obs);
 int count_loaded();
+
+// Loads every readable card of a file (one per line; blank lines and lines
+// starting with '*' skipped): the keys in file order, and for each refused
+// line "line N: " and the reason. Fails only when the file cannot be read.
+struct FileLoad {
+  std::vector<std::int64_t> keys;
+  std::vector<std::string> problems;
+};
+Result<FileLoad> load_file(const std::string& file_path);
 
 }  // namespace qv::obs_interface

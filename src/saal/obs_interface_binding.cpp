@@ -43,6 +43,13 @@ void bind_obs_interface(nb::module_& m) {
       [=](const std::array<double, 64>& xa) { return raise_runtime(oi::array_to_b3(xa)); },
       {"xa_obs"});
   def_static(cls, "count_loaded", [] { return oi::count_loaded(); });
+  def_static(
+      cls, "load_file",
+      [=](const std::string& path) {
+        oi::FileLoad loaded = raise_runtime(oi::load_file(zero_terminated(path)));
+        return std::make_pair(std::move(loaded.keys), std::move(loaded.problems));
+      },
+      {"file_path"});
 }
 
 void bind_saal_observation(nb::module_& m) {

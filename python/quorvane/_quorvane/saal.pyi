@@ -120,6 +120,10 @@ class ObsInterface:
         """The B3 card that reads as the given 64-value observation array."""
     @staticmethod
     def count_loaded() -> int: ...
+    @staticmethod
+    def load_file(file_path: str) -> tuple[list[int], list[str]]:
+        """Loads every readable card of the file; returns their keys in file
+        order and one "line N: reason" text per refused line."""
 
 class SAALObservation:
     XA_OBS_SECCLASS: int
