@@ -10,13 +10,14 @@ namespace qv {
 namespace {
 
 constexpr std::size_t kBlock = 512;
+constexpr double kLastGrade = 100.0;  // km
 
 }  // namespace
 
 std::optional<AssociationConfidence> grade_association(double range) {
   if (range < 1.0) return AssociationConfidence::High;
   if (range < 10.0) return AssociationConfidence::Medium;
-  if (range < 100.0) return AssociationConfidence::Low;
+  if (range < kLastGrade) return AssociationConfidence::Low;
   return std::nullopt;
 }
 
@@ -45,8 +46,18 @@ std::vector<ObservationAssociation> get_associations(const Observation& observat
     if (result != 0 && std::all_of(errors.begin(), errors.end(), [](int e) { return e == 0; })) {
       return;  // refused as a whole: no member of the block has a state
     }
+    const CartesianVector& o = observation.observer_teme_position();
+    const CartesianVector& u = observation.observed().observed_direction();
     for (std::size_t j = 0; j < m; ++j) {
       if (errors[j] != 0) continue;
+      // The residual's range is the distance from the member to the point at
+      // its range on the line of sight: members clearly beyond the last grade
+      // skip the layer's full state comparison.
+      const CartesianVector rho{c[j] - o.x, c[m + j] - o.y, c[2 * m + j] - o.z};
+      const double distance = rho.magnitude();
+      const CartesianVector off{rho.x - distance * u.x, rho.y - distance * u.y,
+                                rho.z - distance * u.z};
+      if (!(off.magnitude() < kLastGrade * (1.0 + 1e-9))) continue;
       const auto residual = observation.residual_from_state(
           {c[j], c[m + j], c[2 * m + j]}, {c[3 * m + j], c[4 * m + j], c[5 * m + j]});
       if (!residual) continue;
