@@ -103,6 +103,15 @@ def leo_tracks():
 # ---- observations and residuals ------------------------------------------------
 
 
+def test_estimation_classes_in_registration_order():
+    from quorvane._quorvane import estimation
+    assert estimation.__all__ == ["Observation", "ObservationResidual", "BatchLeastSquares",
+                                  "Covariance", "ObservationAssociation"]
+    for cls in (ObservationResidual, ObservationAssociation):
+        with pytest.raises(TypeError, match="No constructor defined for " + cls.__name__):
+            cls()
+
+
 def test_observation_derives_site_and_keeps_values():
     sensor = Sensor(0.01)
     obs = Observation(sensor, utc(DAY0), TopocentricElements(10.0, 20.0),
