@@ -23,21 +23,11 @@ void bind_constellation(nb::module_& m) {
       cls, "name", [](const C& c) { return c.name(); },
       [](C& c, std::optional<std::string> name) { c.set_name(std::move(name)); });
   def_readonly(cls, "count", [](const C& c) { return c.count(); });
+  def_keyed_access(cls);
   def_method(
       cls, "add",
       [](C& c, const std::string& satellite_id, const Satellite& sat) { c.add(satellite_id, sat); },
       {"satellite_id", "sat"});
-  def_method(
-      cls, "get", [](const C& c, const std::string& satellite_id) { return c.get(satellite_id); },
-      {"satellite_id"});
-  def_method(
-      cls, "__getitem__",
-      [](const C& c, const std::string& satellite_id) {
-        auto satellite = c.get(satellite_id);
-        if (!satellite) raise_invalid_key(satellite_id);
-        return std::move(*satellite);
-      },
-      {"satellite_id"});
   def_method(
       cls, "__setitem__",
       [](C& c, const std::string& satellite_id, const Satellite& state) {
@@ -48,11 +38,6 @@ void bind_constellation(nb::module_& m) {
       cls, "__delitem__",
       [](C&, nb::handle) { raise(PyExc_NotImplementedError, "can't delete item"); },
       {"satellite_id"});
-  def_method(
-      cls, "remove", [](C& c, const std::string& satellite_id) { c.remove(satellite_id); },
-      {"satellite_id"});
-  def_method(cls, "keys", [](const C& c) { return c.keys(); });
-  def_method(cls, "clear", [](C& c) { c.clear(); });
   def_method(
       cls, "get_states_at_epoch",
       [](C& c, const Epoch& epoch) { return to_dict(c.get_states_at_epoch(epoch)); }, {"epoch"});
