@@ -428,3 +428,28 @@ def test_association_confidence_by_distance(offset_km, confidence):
     constellation.add("x", sat)
     graded = [a.confidence for a in obs.get_associations(constellation)]
     assert graded == ([] if confidence is None else [confidence])
+
+
+def test_right_ascension_residual_wraps_at_360():
+    """Measured right ascensions a full turn away fit as well as the originals."""
+    sat = truth()
+    observers = [(6378.0, 0.0, 0.0), (0.0, 6378.0, 0.0), (0.0, 0.0, 6378.0)]
+    obs = [on_line_of_sight(sat, DAY0 - 0.01 * k, Sensor(0.001), observers[k % 3])
+           for k in range(12)]
+    for k, o in enumerate(obs):
+        o.right_ascension += 360.0 if k % 2 else -360.0
+    bls = BatchLeastSquares(obs, sat)
+    bls.max_iterations = 0
+    bls.solve()
+    bls.iterate()
+    assert bls.weighted_rms < 1e-3
+
+
+@pytest.mark.parametrize("make", [
+    lambda: BatchLeastSquares([], Satellite()),
+    lambda: BatchLeastSquares([], truth()).solve(),
+])
+def test_solver_faults(make):
+    with pytest.raises(BaseException) as info:
+        make()
+    assert not isinstance(info.value, Exception)
