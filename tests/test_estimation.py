@@ -453,3 +453,20 @@ def test_solver_faults(make):
     with pytest.raises(BaseException) as info:
         make()
     assert not isinstance(info.value, Exception)
+
+
+@pytest.mark.parametrize("prop, value, error, name", [
+    ("estimate_drag", "yes", TypeError, "use_drag"),
+    ("estimate_srp", 1.5, TypeError, "use_srp"),
+    ("output_type", 3, TypeError, "output_keplerian_type"),
+    ("observations", [1], TypeError, "obs"),
+    ("a_priori", 1, TypeError, "a_priori"),
+    ("max_iterations", -1, OverflowError, "max_iterations"),
+])
+def test_setter_argument_errors_name_the_argument(prop, value, error, name):
+    sat = truth()
+    bls = BatchLeastSquares([on_line_of_sight(sat, DAY0)], sat)
+    with pytest.raises(error, match=name):
+        setattr(bls, prop, value)
+    with pytest.raises(AttributeError, match="can't delete attribute"):
+        delattr(bls, prop)
