@@ -55,6 +55,13 @@ from ._quorvane.enums import (
     SAALKeyMode as SAALKeyMode,
     TimeSystem as TimeSystem,
 )
+from ._quorvane.estimation import (
+    BatchLeastSquares as BatchLeastSquares,
+    Covariance as Covariance,
+    Observation as Observation,
+    ObservationAssociation as ObservationAssociation,
+    ObservationResidual as ObservationResidual,
+)
 from ._quorvane.events import (
     CloseApproach as CloseApproach,
     CloseApproachReport as CloseApproachReport,

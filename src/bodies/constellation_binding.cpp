@@ -38,23 +38,12 @@ void bind_constellation(nb::module_& m) {
       "The constellation's name, or None.");
   def_readonly(cls, "count", [](const C& c) { return c.count(); },
       "Number of member satellites.");
+  def_keyed_access(cls);
   def_method(
       cls, "add",
       [](C& c, const std::string& satellite_id, const Satellite& sat) { c.add(satellite_id, sat); },
       {"satellite_id", "sat"},
       "Stores a copy of `sat` under `satellite_id`, replacing any member there.");
-  def_method(
-      cls, "get", [](const C& c, const std::string& satellite_id) { return c.get(satellite_id); },
-      {"satellite_id"},
-      "A copy of the member `satellite_id`, or None.");
-  def_method(
-      cls, "__getitem__",
-      [](const C& c, const std::string& satellite_id) {
-        auto satellite = c.get(satellite_id);
-        if (!satellite) raise_invalid_key(satellite_id);
-        return std::move(*satellite);
-      },
-      {"satellite_id"});
   def_method(
       cls, "__setitem__",
       [](C& c, const std::string& satellite_id, const Satellite& state) {
@@ -65,14 +54,6 @@ void bind_constellation(nb::module_& m) {
       cls, "__delitem__",
       [](C&, nb::handle) { raise(PyExc_NotImplementedError, "can't delete item"); },
       {"satellite_id"});
-  def_method(
-      cls, "remove", [](C& c, const std::string& satellite_id) { c.remove(satellite_id); },
-      {"satellite_id"},
-      "Removes the member `satellite_id` if present.");
-  def_method(cls, "keys", [](const C& c) { return c.keys(); }, {},
-      "The members' keys.");
-  def_method(cls, "clear", [](C& c) { c.clear(); }, {},
-      "Removes every member.");
   def_method(
       cls, "get_states_at_epoch",
       [](C& c, const Epoch& epoch) { return to_dict(c.get_states_at_epoch(epoch)); }, {"epoch"},
@@ -87,6 +68,8 @@ void bind_constellation(nb::module_& m) {
       cls, "get_ephemeris",
       [](C& c, const Epoch& start, const Epoch& end, const TimeSpan& step,
          std::optional<nb::object> progress) {
+        // A step or window every member would refuse is the caller's error.
+        unwrap(Satellite::check_ephemeris_window(start, end, step), PyExc_ValueError);
         auto handles = unwrap(
             c.get_ephemeris(start, end, step, progress_callback(progress.value_or(nb::none()))),
             PyExc_RuntimeError);
@@ -104,6 +87,7 @@ void bind_constellation(nb::module_& m) {
   def_method(
       cls, "get_plot_data",
       [](C& c, const Epoch& start, const Epoch& end, const TimeSpan& step) {
+        unwrap(Satellite::check_plot_window(start, end, step), PyExc_ValueError);
         return to_dict(c.get_plot_data(start, end, step));
       },
       {"start", "end", "step"},

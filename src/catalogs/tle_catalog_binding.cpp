@@ -60,29 +60,10 @@ void bind_tle_catalog(nb::module_& m) {
       "The catalog's name (the file path when loaded from a file).");
   def_readonly(cls, "count", [](const C& c) { return c.count(); },
       "Number of element sets.");
+  def_keyed_access(cls);
   def_method(
       cls, "add", [](C& c, const TLE& tle) { c.add(tle); }, {"tle"},
       "Stores a copy of `tle` under its id, replacing any entry there.");
-  def_method(
-      cls, "get", [](const C& c, const std::string& satellite_id) { return c.get(satellite_id); },
-      {"satellite_id"},
-      "A copy of the entry `satellite_id`, or None.");
-  def_method(
-      cls, "__getitem__",
-      [](const C& c, const std::string& satellite_id) {
-        auto tle = c.get(satellite_id);
-        if (!tle) raise_invalid_key(satellite_id);
-        return std::move(*tle);
-      },
-      {"satellite_id"});
-  def_method(
-      cls, "remove", [](C& c, const std::string& satellite_id) { c.remove(satellite_id); },
-      {"satellite_id"},
-      "Removes the entry `satellite_id` if present.");
-  def_method(cls, "keys", [](const C& c) { return c.keys(); }, {},
-      "The entries' ids.");
-  def_method(cls, "clear", [](C& c) { c.clear(); }, {},
-      "Removes every entry.");
   def_method(cls, "get_plot_data", [](const C& c) { return c.get_plot_data(); }, {},
       "One plot sample per entry of its mean elements at its own epoch (nothing is "
       "propagated).");

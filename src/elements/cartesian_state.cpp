@@ -1,8 +1,11 @@
 // Frame conversions of Cartesian states and their osculating elements.
 #include <array>
+#include <string>
 
 #include "elements/cartesian_state.h"
 #include "elements/keplerian_state.h"
+#include "enums/enum_info.h"
+#include "lib/number_text.h"
 #include "lib/saal_error.h"
 #include "saal/saal.h"
 
@@ -52,7 +55,10 @@ Result<CartesianState> CartesianState::to_frame(ReferenceFrame target) const {
     const int next = at < goal ? at + 1 : at - 1;
     std::array<double, 3> r_out{}, v_out{};
     if (step(at, next, epoch.days_since_1950, r.data(), v.data(), r_out.data(), v_out.data()) != 0) {
-      return saal_failure();
+      // Finite input that gives no finite result: the epoch is too far out.
+      return fail("no " + std::string(enum_text(kChain[next])) + " state at epoch " +
+                  number_text(epoch.days_since_1950) + " " +
+                  std::string(enum_text(epoch.time_system)) + ": " + saal_last_error());
     }
     r = r_out;
     v = v_out;

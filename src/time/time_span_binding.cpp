@@ -34,11 +34,17 @@ void bind_time_span(nb::module_& m) {
       "A span of `seconds` seconds. ValueError for NaN or infinity.");
   def_method(cls, "in_days", [](const TimeSpan& s) { return s.in_days(); }, {},
       "The span in days.");
-  def_method(cls, "in_hours", [](const TimeSpan& s) { return s.in_hours(); }, {},
+  def_method(cls, "in_hours", [](const TimeSpan& s) {
+    return unwrap(s.finite_reading(s.in_hours(), "hours"), PyExc_ValueError);
+  }, {},
       "The span in hours.");
-  def_method(cls, "in_minutes", [](const TimeSpan& s) { return s.in_minutes(); }, {},
+  def_method(cls, "in_minutes", [](const TimeSpan& s) {
+    return unwrap(s.finite_reading(s.in_minutes(), "minutes"), PyExc_ValueError);
+  }, {},
       "The span in minutes.");
-  def_method(cls, "in_seconds", [](const TimeSpan& s) { return s.in_seconds(); }, {},
+  def_method(cls, "in_seconds", [](const TimeSpan& s) {
+    return unwrap(s.finite_reading(s.in_seconds(), "seconds"), PyExc_ValueError);
+  }, {},
       "The span in seconds.");
 }
 

@@ -47,14 +47,13 @@ class BroadPhase {
     for (std::size_t bucket = 0; bucket + 1 < bucket_start_.size(); ++bucket) {
       const std::uint32_t begin = bucket_start_[bucket], end = bucket_start_[bucket + 1];
       for (std::uint32_t x = begin; x < end; ++x) {
-        const Entry p = entries[x];
-        const Box& box_p = boxes[p.box];
+        const Entry& p = entries[x];
         for (std::uint32_t y = x + 1; y < end; ++y) {
-          const Entry q = entries[y];
-          if (p.cell != q.cell || !overlap(box_p, boxes[q.box])) continue;
+          const Entry& q = entries[y];
+          if (p.cell != q.cell || !overlap(p.shape, q.shape)) continue;
           // A pair sharing several cells is reported from one: the cell
           // holding the low corner of the boxes' intersection.
-          if (p.cell != low_corner_cell(box_p, boxes[q.box])) continue;
+          if (p.cell != low_corner_cell(p.shape, q.shape)) continue;
           visit_ordered(visit, p.box, q.box);
         }
       }
@@ -69,9 +68,12 @@ class BroadPhase {
   }
 
  private:
+  // The box is copied into each of its cell entries, so that the pair
+  // tests read memory in order.
   struct Entry {
     std::uint64_t cell;
     std::uint32_t box;  // the member's position
+    Box shape;
   };
 
   template <class Visit>
