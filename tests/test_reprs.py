@@ -31,6 +31,13 @@ def _observatory():
     return site
 
 
+def _observation():
+    observation = q.Observation(q.Sensor(0.01), NOON, q.TopocentricElements(10.0, 20.0),
+                                q.CartesianVector(6378.0, 0.0, 0.0))
+    observation.id = "obs-1"
+    return observation
+
+
 def _satellite():
     satellite = q.Satellite()
     satellite.id = "sat-1"
@@ -87,6 +94,8 @@ def _satellite():
         (lambda: q.FieldOfViewReport(NOON, q.CartesianVector(6378.0, 0.0, 0.0),
                                      q.TopocentricElements(0.0, 0.0), 5.0, q.ReferenceFrame.TEME),
          "<FieldOfViewReport 0 satellites within 5.0 deg 2024-01-01T12:00:00.000 UTC TEME>"),
+        (_observation, "<Observation id='obs-1' 2024-01-01T12:00:00.000 UTC "
+                       "right_ascension=10.0 declination=20.0>"),
         (q.TLECatalog, "<TLECatalog 0 element sets>"),
         (q.Constellation, "<Constellation 0 satellites>"),
         (lambda: q.CloseApproachReport(NOON, NOON + q.TimeSpan.from_days(1), 5.0),

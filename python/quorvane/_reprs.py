@@ -5,7 +5,7 @@ their identity and main values between angle brackets. Floats are written in
 their shortest exact form, so no two distinct values share a representation.
 """
 
-from ._quorvane import bodies, catalogs, elements, events, propagation, time
+from ._quorvane import bodies, catalogs, elements, estimation, events, propagation, time
 
 
 def _epoch(epoch):
@@ -102,6 +102,18 @@ _REPRS = {
     events.FieldOfViewReport: lambda r: (
         f"<FieldOfViewReport {len(r.candidates)} satellites within {r.fov_angle!r} deg "
         f"{_epoch(r.epoch)} {r.reference_frame.value}>"),
+    estimation.Observation: lambda o: (
+        f"<Observation id={o.id!r} {_epoch(o.epoch)} {_topocentric(o)}>"),
+    estimation.ObservationResidual: lambda r: (
+        f"<ObservationResidual range={r.range!r} radial={r.radial!r} in_track={r.in_track!r} "
+        f"cross_track={r.cross_track!r}>"),
+    estimation.ObservationAssociation: lambda a: (
+        f"<ObservationAssociation {a.observation_id!r} {a.satellite_id!r} {a.confidence!r}>"),
+    estimation.Covariance: lambda c: (
+        f"<Covariance {c.covariance_type!r} sigmas={c.sigmas!r}>"),
+    estimation.BatchLeastSquares: lambda b: (
+        f"<BatchLeastSquares {len(b.observations)} observations, {b.iteration_count} iterations, "
+        f"converged={b.converged!r} weighted_rms={b.weighted_rms!r}>"),
     events.CloseApproach: lambda a: (
         f"<CloseApproach {a.primary_id!r} {a.secondary_id!r} {_epoch(a.epoch)} "
         f"distance={a.distance!r}>"),
