@@ -117,6 +117,7 @@ def test_report_record_list_is_copied_in_and_out():
     (math.inf, 2, "positive"),
     (5.0, 0, "end must be after start"),
     (5.0, -1, "end must be after start"),
+    (5.0, 200 * 8766, "limit"),  # 200 years of 10-minute ephemerides
 ])
 def test_bad_windows_and_thresholds_raise(threshold, end_hours, message):
     enc = ENCOUNTERS[0]

@@ -43,6 +43,11 @@ Result<screening::Window> screening_window(const Epoch& start, const Epoch& end,
   auto end_day = day_in_system(end, start.time_system);
   if (!end_day) return end_day.error();
   if (!(*end_day > start.days_since_1950)) return fail("end must be after start");
+  // The members' cached ephemerides must fit the sampling limit, or every
+  // member would silently drop out.
+  if (auto fits = Satellite::check_ephemeris_window(start, end, kEphemerisStep); !fits) {
+    return fits.error();
+  }
   return screening::Window{start.days_since_1950, *end_day, threshold_km};
 }
 
