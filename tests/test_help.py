@@ -51,8 +51,9 @@ def _public_objects():
     """(dotted name, object) for every public class, function, method and
     property reachable from the package."""
     seen = set()
-    modules = [quorvane] + [getattr(quorvane._quorvane, n) for n in quorvane._quorvane.__all__
-                            if inspect.ismodule(getattr(quorvane._quorvane, n))]
+    modules = [quorvane, quorvane.omm] + [
+        getattr(quorvane._quorvane, n) for n in quorvane._quorvane.__all__
+        if inspect.ismodule(getattr(quorvane._quorvane, n))]
     for module in modules:
         for name in getattr(module, "__all__", []):
             obj = getattr(module, name)
@@ -94,7 +95,9 @@ def test_every_public_name_has_a_docstring_and_a_signature(name, obj):
     assert doc and not doc.startswith("(arg:"), f"{name} has no docstring"
     if isinstance(obj, property) or (inspect.isclass(obj) and not _constructible(obj)):
         return
-    if inspect.isclass(obj) and obj.__init__ is object.__init__:
+    # Exception classes take the message as Python's own exceptions do.
+    if inspect.isclass(obj) and (obj.__init__ is object.__init__ or
+                                 issubclass(obj, BaseException)):
         return
     signature = str(inspect.signature(obj))
     assert "*args" not in signature and "**kwargs" not in signature, f"{name}{signature}"
