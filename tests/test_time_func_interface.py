@@ -185,3 +185,24 @@ def test_path_with_a_zero_character_is_a_fault():
 def test_overlong_path_is_refused_not_cut():
     with pytest.raises(SAALError, match="longer than 512 bytes"):
         tf.load_time_constants("/tmp/" + "x" * 600)
+
+
+def test_built_in_table_warns_once_past_its_last_observed_day(fresh_python):
+    # The built-in table's observed values end in November 2026; later days
+    # are predictions, which the log says once per process.
+    out = fresh_python(textwrap.dedent("""
+        import logging
+        records = []
+        class Keep(logging.Handler):
+            def emit(self, record):
+                records.append(record)
+        logging.getLogger("quorvane.saal").addHandler(Keep())
+        from quorvane._quorvane import time_func_interface as tf
+        tf.ds50_utc_to_ut1(tf.ymd_components_to_ds50(2024, 6, 1, 0, 0, 0.0))
+        quiet = len(records)
+        for day in (1, 2, 3):
+            tf.ds50_utc_to_ut1(tf.ymd_components_to_ds50(2027, 6, day, 0, 0, 0.0))
+        print(quiet, len(records), records[-1].levelname, "past the built-in table" in
+              records[-1].getMessage())
+    """))
+    assert out == "0 1 WARNING True"

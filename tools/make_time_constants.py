@@ -52,6 +52,14 @@ def fixed_field(line, first, last):
     return float(text) if text else None
 
 
+def last_observed_mjd():
+    """The last day whose UT1-UTC the rapid service marks as observed ('I' in
+    column 58) rather than predicted ('P')."""
+    days = [int(fixed_field(line, 8, 15)) for line in
+            (DATA / "finals2000A.all").read_text().splitlines() if line[57:58] == "I"]
+    return max(days)
+
+
 def read_finals():
     """Per day: the Bulletin A values, and whether a Bulletin B value exists."""
     rows = {}
@@ -104,6 +112,7 @@ def main():
     out += [
         "};",
         f"const std::size_t kDefaultEopCount = {len(rows)};",
+        f"const int kDefaultEopLastObservedMjd = {last_observed_mjd()};",
         "",
         "}  // namespace saal::detail",
         "",

@@ -24097,5 +24097,6 @@ const DailyEop kDefaultEop[] = {
     {-2291327, 154509, 274359},
 };
 const std::size_t kDefaultEopCount = 24057;
+const int kDefaultEopLastObservedMjd = 61349;
 
 }  // namespace saal::detail

@@ -27,5 +27,7 @@ extern const std::size_t kDefaultLeapStepCount;
 extern const int kDefaultEopFirstMjd;
 extern const DailyEop kDefaultEop[];
 extern const std::size_t kDefaultEopCount;
+// Later days hold the IERS predictions, not observed values.
+extern const int kDefaultEopLastObservedMjd;
 
 }  // namespace saal::detail

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <utility>
 
+#include "../common/notice.h"
+#include "../common/text.h"
 #include "default_time_constants.h"
 #include "saal/earth_models.h"
 
@@ -76,6 +78,21 @@ void publish(std::shared_ptr<const TimeConstants> table) {
     g_generation.fetch_add(1, std::memory_order_release);
   }
   // `previous` is released here, outside the lock; readers may still hold it.
+}
+
+// The built-in table past its last observed day holds IERS predictions (and
+// beyond its end, the last value held): said once per process, since UT1 and
+// polar motion there may be off by milliseconds and more as time goes on.
+void report_predicted_orientation(const TimeConstants& tc, double utc) {
+  static const double last_observed = kDefaultEopLastObservedMjd - kDs50ToMjd;
+  if (!(utc > last_observed) || &tc != &default_time_constants()) return;
+  static std::atomic<bool> reported{false};
+  if (reported.exchange(true, std::memory_order_relaxed)) return;
+  notice("Earth orientation at day " + number_text(utc) +
+         " UTC lies past the built-in table's last observed value (day " +
+         number_text(last_observed) +
+         "): UT1-UTC and polar motion there are IERS predictions, or the last value held. "
+         "Load a newer time-constants file for observed values. Reported once.");
 }
 
 }  // namespace
@@ -160,6 +177,7 @@ double utc_from_tai(const TimeConstants& tc, double tai) {
 }
 
 double ut1_minus_tai_s(const TimeConstants& tc, double utc) {
+  report_predicted_orientation(tc, utc);
   const EopRecord& first = tc.eop.front();
   const EopRecord& last = tc.eop.back();
   if (!(utc > first.day)) return first.ut1_minus_utc_s - tai_minus_utc_s(tc, utc);
@@ -179,6 +197,7 @@ double ut1_minus_utc_s(const TimeConstants& tc, double utc) {
 }
 
 void polar_motion_arcsec(const TimeConstants& tc, double utc, double& x, double& y) {
+  report_predicted_orientation(tc, utc);
   const EopRecord& first = tc.eop.front();
   const EopRecord& last = tc.eop.back();
   if (!(utc > first.day) || utc >= last.day) {
