@@ -123,11 +123,15 @@ _REPRS = {
 }
 
 
+def _repr_method(cls, text):
+    def __repr__(self):
+        return text(self)
+
+    __repr__.__qualname__ = f"{cls.__name__}.__repr__"
+    __repr__.__doc__ = f"Readable text of the {cls.__name__}."
+    return __repr__
+
+
 def install():
     for cls, text in _REPRS.items():
-        def __repr__(self, _text=text):
-            return _text(self)
-
-        __repr__.__qualname__ = f"{cls.__name__}.__repr__"
-        __repr__.__doc__ = f"Readable text of the {cls.__name__}."
-        cls.__repr__ = __repr__
+        cls.__repr__ = _repr_method(cls, text)
