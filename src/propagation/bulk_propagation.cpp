@@ -1,0 +1,280 @@
+#include "propagation/bulk_propagation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "elements/frame_rotation.h"
+#include "lib/worker_pool.h"
+#include "saal/saal.h"
+
+namespace qv::bulk {
+namespace {
+
+// Times of one satellite per task: enough to amortise filling the kernel's
+// lanes, few enough that one satellite at many times still spreads over
+// every worker. A multiple of the kernel's block width.
+constexpr std::size_t kTimesPerTask = 2048;
+// Satellites per task when each satellite has few times (and in zipped mode).
+constexpr std::size_t kEntriesPerTask = 1024;
+// Below the kernel's block width, one satellite at all its times would leave
+// most lanes of a block idle: the grid is then run a time at a time over
+// many satellites instead.
+constexpr std::size_t kFewTimes = 32;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The layer's structure-of-arrays outputs for one task, kept per thread.
+struct Columns {
+  std::vector<double> x, y, z, vx, vy, vz;
+  std::vector<int> errors;
+  std::vector<Key> keys;
+  std::vector<double> times;
+  std::vector<std::size_t> slots;
+
+  void resize(std::size_t n) {
+    for (auto* c : {&x, &y, &z, &vx, &vy, &vz}) c->resize(n);
+    errors.resize(n);
+  }
+};
+
+Columns& columns() {
+  thread_local Columns c;
+  return c;
+}
+
+// Frame maps for the rotated requests: maps[index[i]] for time i; empty for TEME.
+struct Rotation {
+  std::vector<FrameMap> maps;
+  std::vector<std::uint32_t> index;
+  bool active() const { return !maps.empty(); }
+};
+
+void write_failure(std::uint8_t code, double* state, std::uint8_t* error) {
+  std::fill_n(state, kStateSize, kNaN);
+  *error = code;
+}
+
+// Entry j of the columns into one state (and its code), turned by `map`.
+void write_entry(const Columns& c, std::size_t j, const FrameMap* map, double* state,
+                 std::uint8_t* error) {
+  if (c.errors[j] != 0) {
+    write_failure(static_cast<std::uint8_t>(c.errors[j]), state, error);
+    return;
+  }
+  *error = 0;
+  if (map == nullptr) {
+    state[0] = c.x[j];
+    state[1] = c.y[j];
+    state[2] = c.z[j];
+    state[3] = c.vx[j];
+    state[4] = c.vy[j];
+    state[5] = c.vz[j];
+    return;
+  }
+  const double r[3] = {c.x[j], c.y[j], c.z[j]};
+  const double v[3] = {c.vx[j], c.vy[j], c.vz[j]};
+  map->apply(r, v, state, state + 3);
+}
+
+// A failed call that flagged no entry failed as a whole (an unknown key).
+bool failed_as_whole(int result, const Columns& c, std::size_t n) {
+  return result != 0 && std::all_of(c.errors.begin(), c.errors.begin() + static_cast<long>(n),
+                                    [](int e) { return e == 0; });
+}
+
+// One satellite at `n` (at most kTimesPerTask) consecutive times starting
+// at time `first`.
+void satellite_times(Key key, const double* ds50_utc, std::size_t first, std::size_t n,
+                     const Rotation& rotation, double* states, std::uint8_t* errors) {
+  Columns& c = columns();
+  c.resize(n);
+  const int result =
+      key == kNoKey ? 1
+                    : saal::Sgp4PropDs50UtcBatch(key, static_cast<int>(n), ds50_utc + first,
+                                                 c.x.data(), c.y.data(), c.z.data(), c.vx.data(),
+                                                 c.vy.data(), c.vz.data(), c.errors.data());
+  if (key == kNoKey || failed_as_whole(result, c, n)) {
+    for (std::size_t j = 0; j < n; ++j) {
+      write_failure(static_cast<std::uint8_t>(StateCode::kNoPropagator), states + j * kStateSize,
+                    errors + j);
+    }
+    return;
+  }
+  for (std::size_t j = 0; j < n; ++j) {
+    const FrameMap* map = rotation.active() ? &rotation.maps[rotation.index[first + j]] : nullptr;
+    write_entry(c, j, map, states + j * kStateSize, errors + j);
+  }
+}
+
+// The gathered pairs c.keys[j] at c.times[j] into the columns; a key the
+// table does not know fails only its own entries.
+void propagate_pairs(Columns& c) {
+  const std::size_t n = c.keys.size();
+  c.resize(n);
+  const int result = saal::Sgp4PropSatsTimesDs50UtcBatch(
+      static_cast<int>(n), c.keys.data(), c.times.data(), c.x.data(), c.y.data(), c.z.data(),
+      c.vx.data(), c.vy.data(), c.vz.data(), c.errors.data());
+  if (!failed_as_whole(result, c, n)) return;
+  for (std::size_t j = 0; j < n; ++j) {
+    const int one = saal::Sgp4PropSatsTimesDs50UtcBatch(1, &c.keys[j], &c.times[j], &c.x[j],
+                                                        &c.y[j], &c.z[j], &c.vx[j], &c.vy[j],
+                                                        &c.vz[j], &c.errors[j]);
+    if (one != 0 && c.errors[j] == 0) c.errors[j] = static_cast<int>(StateCode::kNoPropagator);
+  }
+}
+
+// Entries [first, first + n) of a list of (key, time, output slot) pairs:
+// pair i is keys[i] at times[time_of(i)], written to slot_of(i).
+template <class TimeOf, class SlotOf>
+void pairs_task(const Key* keys, const double* ds50_utc, std::size_t first, std::size_t n,
+                const TimeOf& time_of, const SlotOf& slot_of, const Rotation& rotation,
+                double* states, std::uint8_t* errors) {
+  Columns& c = columns();
+  c.keys.clear();
+  c.times.clear();
+  c.slots.clear();
+  std::vector<std::size_t> time_index;
+  for (std::size_t i = first; i < first + n; ++i) {
+    const std::size_t slot = slot_of(i);
+    if (keys[i] == kNoKey) {
+      write_failure(static_cast<std::uint8_t>(StateCode::kNoPropagator),
+                    states + slot * kStateSize, errors + slot);
+      continue;
+    }
+    c.keys.push_back(keys[i]);
+    c.times.push_back(ds50_utc[time_of(i)]);
+    c.slots.push_back(slot);
+    time_index.push_back(time_of(i));
+  }
+  if (c.keys.empty()) return;
+  propagate_pairs(c);
+  for (std::size_t j = 0; j < c.keys.size(); ++j) {
+    const FrameMap* map = rotation.active() ? &rotation.maps[rotation.index[time_index[j]]] : nullptr;
+    write_entry(c, j, map, states + c.slots[j] * kStateSize, errors + c.slots[j]);
+  }
+}
+
+std::size_t tasks_for(std::size_t n, std::size_t per_task) { return (n + per_task - 1) / per_task; }
+
+void grid(std::span<const Key> keys, std::span<const double> ds50_utc, const Rotation& rotation,
+          double* states, std::uint8_t* errors) {
+  const std::size_t n_times = ds50_utc.size();
+  if (keys.empty() || n_times == 0) return;
+  if (n_times >= kFewTimes) {
+    const std::size_t chunks = tasks_for(n_times, kTimesPerTask);
+    pool::parallel_for(keys.size() * chunks, [&](std::size_t task) {
+      const std::size_t s = task / chunks;
+      const std::size_t first = (task % chunks) * kTimesPerTask;
+      const std::size_t n = std::min(kTimesPerTask, n_times - first);
+      const std::size_t entry = s * n_times + first;
+      satellite_times(keys[s], ds50_utc.data(), first, n, rotation, states + entry * kStateSize,
+                      errors + entry);
+    });
+    return;
+  }
+  // Satellites of a task at one time after another.
+  const std::size_t chunks = tasks_for(keys.size(), kEntriesPerTask);
+  pool::parallel_for(chunks * n_times, [&](std::size_t task) {
+    const std::size_t t = task % n_times;
+    const std::size_t first = (task / n_times) * kEntriesPerTask;
+    const std::size_t n = std::min(kEntriesPerTask, keys.size() - first);
+    pairs_task(
+        keys.data(), ds50_utc.data(), first, n, [t](std::size_t) { return t; },
+        [t, n_times](std::size_t s) { return s * n_times + t; }, rotation, states, errors);
+  });
+}
+
+void zipped_pairs(std::span<const Key> keys, std::span<const double> ds50_utc,
+                  const Rotation& rotation, double* states, std::uint8_t* errors) {
+  const std::size_t n = keys.size();
+  pool::parallel_for(tasks_for(n, kEntriesPerTask), [&](std::size_t task) {
+    const std::size_t first = task * kEntriesPerTask;
+    pairs_task(
+        keys.data(), ds50_utc.data(), first, std::min(kEntriesPerTask, n - first),
+        [](std::size_t i) { return i; }, [](std::size_t i) { return i; }, rotation, states,
+        errors);
+  });
+}
+
+// One map per distinct time, built on the pool; index[i] picks time i's.
+Result<Rotation> rotation_to(ReferenceFrame frame, std::span<const double> ds50_utc) {
+  Rotation rotation;
+  if (frame == ReferenceFrame::TEME || ds50_utc.empty()) return rotation;
+  std::vector<double> distinct(ds50_utc.begin(), ds50_utc.end());
+  if (!std::is_sorted(distinct.begin(), distinct.end())) std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  rotation.maps.resize(distinct.size());
+  std::vector<std::string> failures(distinct.size());
+  pool::parallel_for(distinct.size(), [&](std::size_t i) {
+    auto map = frame_map(ReferenceFrame::TEME, frame, distinct[i]);
+    if (map) {
+      rotation.maps[i] = *map;
+    } else {
+      failures[i] = map.message();
+    }
+  });
+  for (const std::string& failure : failures) {
+    if (!failure.empty()) return fail(failure);
+  }
+  rotation.index.resize(ds50_utc.size());
+  for (std::size_t i = 0; i < ds50_utc.size(); ++i) {
+    rotation.index[i] = static_cast<std::uint32_t>(
+        std::lower_bound(distinct.begin(), distinct.end(), ds50_utc[i]) - distinct.begin());
+  }
+  return rotation;
+}
+
+}  // namespace
+
+Status check_times(std::span<const double> ds50_utc) {
+  for (std::size_t i = 0; i < ds50_utc.size(); ++i) {
+    if (!std::isfinite(ds50_utc[i])) {
+      return fail("epoch " + std::to_string(i) + " is not a finite number");
+    }
+  }
+  return ok_status();
+}
+
+void propagate_satellite_teme(Key sgp4_key, std::span<const double> ds50_utc, double* states,
+                              std::uint8_t* errors) {
+  const Rotation teme;
+  for (std::size_t first = 0; first < ds50_utc.size(); first += kTimesPerTask) {
+    const std::size_t n = std::min(kTimesPerTask, ds50_utc.size() - first);
+    satellite_times(sgp4_key, ds50_utc.data(), first, n, teme, states + first * kStateSize,
+                    errors + first);
+  }
+}
+
+void propagate_grid_teme(std::span<const Key> sgp4_keys, std::span<const double> ds50_utc,
+                         double* states, std::uint8_t* errors) {
+  grid(sgp4_keys, ds50_utc, Rotation{}, states, errors);
+}
+
+void propagate_zipped_teme(std::span<const Key> sgp4_keys, std::span<const double> ds50_utc,
+                           double* states, std::uint8_t* errors) {
+  zipped_pairs(sgp4_keys, ds50_utc, Rotation{}, states, errors);
+}
+
+Status propagate(std::span<const Key> sgp4_keys, std::span<const double> ds50_utc, bool zipped,
+                 ReferenceFrame frame, double* states, std::uint8_t* errors) {
+  if (zipped && sgp4_keys.size() != ds50_utc.size()) {
+    return fail("zipped propagation needs one epoch per satellite (" +
+                std::to_string(sgp4_keys.size()) + " satellites, " +
+                std::to_string(ds50_utc.size()) + " epochs)");
+  }
+  const Status times = check_times(ds50_utc);
+  if (!times) return times;
+  auto rotation = rotation_to(frame, ds50_utc);
+  if (!rotation) return rotation.error();
+  if (zipped) {
+    zipped_pairs(sgp4_keys, ds50_utc, *rotation, states, errors);
+  } else {
+    grid(sgp4_keys, ds50_utc, *rotation, states, errors);
+  }
+  return ok_status();
+}
+
+}  // namespace qv::bulk
