@@ -1,3 +1,4 @@
+#include "bodies/constellation_binding.h"
 #include "bodies/satellite_binding.h"
 #include "lib/python/binding.h"
 #include "lib/python/submodules.h"
@@ -6,6 +7,9 @@ namespace qv::py {
 
 // Registration order fixes the order of __all__: Satellite, Constellation,
 // Earth, Sensor, Observatory.
-void register_bodies_module(nb::module_& m) { bind_satellite(m); }
+void register_bodies_module(nb::module_& m) {
+  bind_satellite(m);
+  bind_constellation(m);
+}
 
 }  // namespace qv::py

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bodies/satellite.h"
+#include "events/close_approach_search.h"
 #include "lib/python/binding.h"
 
 namespace qv::py {
@@ -75,6 +76,17 @@ void bind_satellite(nb::module_& m) {
         return s.get_relative_state_at_epoch(origin, epoch);
       },
       {"origin", "epoch"});
+  def_method(
+      cls, "get_close_approach",
+      [](S& s, nb::handle other, const Epoch& start_epoch, const Epoch& end_epoch,
+         double distance_threshold) {
+        S& o = bound_instance<S>(other, "other");
+        // Both are borrowed for writing (their ephemeris caches fill).
+        if (&o == &s) raise(PyExc_RuntimeError, "Already borrowed");
+        return unwrap(satellite_close_approach(s, o, start_epoch, end_epoch, distance_threshold),
+                      PyExc_ValueError);
+      },
+      {"other", "start_epoch", "end_epoch", "distance_threshold"});
 }
 
 }  // namespace qv::py

@@ -1,10 +1,12 @@
 #include "elements/ephemeris_binding.h"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "elements/ephemeris.h"
+#include "events/close_approach.h"
 #include "lib/python/binding.h"
 
 namespace qv::py {
@@ -27,6 +29,15 @@ void bind_ephemeris(nb::module_& m) {
       cls, "get_state_at_epoch",
       [](const Ephemeris& e, Epoch epoch) { return e.handle->get_state_at_epoch(epoch); },
       {"epoch"});
+  def_method(
+      cls, "get_close_approach",
+      [](const Ephemeris& e, const Ephemeris& other, double distance_threshold) {
+        if (std::isnan(distance_threshold)) {
+          raise(PyExc_ValueError, "distance_threshold must be a number of km (got nan)");
+        }
+        return ephemeris_close_approach(*e.handle, *other.handle, distance_threshold);
+      },
+      {"other", "distance_threshold"});
 }
 
 }  // namespace qv::py

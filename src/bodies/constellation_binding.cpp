@@ -1,0 +1,100 @@
+#include "bodies/constellation_binding.h"
+
+#include <optional>
+#include <string>
+
+#include "bodies/constellation.h"
+#include "events/close_approach_search.h"
+#include "lib/python/binding.h"
+#include "lib/python/keyed.h"
+#include "lib/python/progress.h"
+
+namespace qv::py {
+
+void bind_constellation(nb::module_& m) {
+  using C = Constellation;
+  auto cls = add_constructible_class<C>(m, "Constellation");
+  def_init(cls, [] { return C(); });
+  def_static(
+      cls, "from_tle_catalog", [](const TLECatalog& catalog) { return C::from_tle_catalog(catalog); },
+      {"catalog"});
+  def_property(
+      cls, "name", [](const C& c) { return c.name(); },
+      [](C& c, std::optional<std::string> name) { c.set_name(std::move(name)); });
+  def_readonly(cls, "count", [](const C& c) { return c.count(); });
+  def_method(
+      cls, "add",
+      [](C& c, const std::string& satellite_id, const Satellite& sat) { c.add(satellite_id, sat); },
+      {"satellite_id", "sat"});
+  def_method(
+      cls, "get", [](const C& c, const std::string& satellite_id) { return c.get(satellite_id); },
+      {"satellite_id"});
+  def_method(
+      cls, "__getitem__",
+      [](const C& c, const std::string& satellite_id) {
+        auto satellite = c.get(satellite_id);
+        if (!satellite) raise_invalid_key(satellite_id);
+        return std::move(*satellite);
+      },
+      {"satellite_id"});
+  def_method(
+      cls, "__setitem__",
+      [](C& c, const std::string& satellite_id, const Satellite& state) {
+        c.add(satellite_id, state);
+      },
+      {"satellite_id", "state"});
+  def_method(
+      cls, "__delitem__",
+      [](C&, nb::handle) { raise(PyExc_NotImplementedError, "can't delete item"); },
+      {"satellite_id"});
+  def_method(
+      cls, "remove", [](C& c, const std::string& satellite_id) { c.remove(satellite_id); },
+      {"satellite_id"});
+  def_method(cls, "keys", [](const C& c) { return c.keys(); });
+  def_method(cls, "clear", [](C& c) { c.clear(); });
+  def_method(
+      cls, "get_states_at_epoch",
+      [](C& c, const Epoch& epoch) { return to_dict(c.get_states_at_epoch(epoch)); }, {"epoch"});
+  def_method(
+      cls, "step_to_epoch", [](C& c, const Epoch& epoch) { return c.step_to_epoch(epoch); },
+      {"epoch"});
+  def_method(
+      cls, "get_ephemeris",
+      [](C& c, const Epoch& start, const Epoch& end, const TimeSpan& step) {
+        auto handles = unwrap(c.get_ephemeris(start, end, step), PyExc_RuntimeError);
+        Constellation::Keyed<std::optional<Ephemeris>> out;
+        out.reserve(handles.size());
+        for (auto& [key, handle] : handles) {
+          out.emplace_back(std::move(key), handle ? std::optional(Ephemeris{*handle}) : std::nullopt);
+        }
+        return to_dict(std::move(out));
+      },
+      {"start_epoch", "end_epoch", "step_size"});
+  def_method(
+      cls, "get_plot_data",
+      [](C& c, const Epoch& start, const Epoch& end, const TimeSpan& step) {
+        return to_dict(c.get_plot_data(start, end, step));
+      },
+      {"start", "end", "step"});
+  def_method(
+      cls, "get_ca_report_vs_one",
+      [](C& c, Satellite& sat, const Epoch& start, const Epoch& end, double distance_threshold,
+         std::optional<nb::object> progress) {
+        return unwrap(ca_report_vs_one(c, sat, start, end, distance_threshold,
+                                       progress_callback(progress.value_or(nb::none()))),
+                      PyExc_ValueError);
+      },
+      {"sat", "start", "end", "distance_threshold", opt("progress")});
+  def_method(
+      cls, "get_ca_report_vs_many",
+      [](C& c, const Epoch& start, const Epoch& end, double distance_threshold,
+         std::optional<nb::object> progress) {
+        screening::Options options;
+        options.progress = progress_callback(progress.value_or(nb::none()));
+        return unwrap(ca_report_vs_many(c, start, end, distance_threshold, options),
+                      PyExc_ValueError);
+      },
+      {"start", "end", "distance_threshold", opt("progress")});
+}
+
+}  // namespace qv::py

@@ -1,0 +1,63 @@
+// Many satellites sampled on one time grid, held block by block in
+// contiguous arrays: the input of the catalog-scale screening.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "saal/saal.h"
+
+namespace qv::screening {
+
+// Grid times start + k * step for k < count - 1, then the window's end
+// itself, so the last interval may be shorter. Day counts are raw (read as
+// UTC by SGP4).
+struct SampleGrid {
+  double start_day = 0.0;
+  double end_day = 0.0;
+  double step_days = 0.0;
+  std::size_t count = 0;  // samples, at least 2
+
+  // Fails (count 0) when the window is not a forward span.
+  static SampleGrid over(double start_day, double end_day, double step_days);
+  double day(std::size_t k) const {
+    return k + 1 == count ? end_day : start_day + static_cast<double>(k) * step_days;
+  }
+  std::size_t intervals() const { return count - 1; }
+};
+
+// A state of one satellite at one grid time, TEME km and km/s.
+struct Sample {
+  double r[3];
+  double v[3];
+};
+
+// Samples first..last (inclusive) of every satellite, time-major: the
+// satellites at one grid time are adjacent, as the per-interval searches
+// read them. A sample whose propagation failed is marked unusable.
+class SampleBlock {
+ public:
+  // Propagates every satellite over the block on the worker pool, one batch
+  // kernel call per satellite.
+  void fill(const std::vector<saal::Key>& keys, const SampleGrid& grid, std::size_t first,
+            std::size_t last);
+
+  std::size_t first() const { return first_; }
+  std::size_t last() const { return last_; }
+  const Sample& at(std::size_t k, std::size_t satellite) const {
+    return samples_[(k - first_) * satellites_ + satellite];
+  }
+  bool usable(std::size_t k, std::size_t satellite) const {
+    return usable_[(k - first_) * satellites_ + satellite] != 0;
+  }
+
+ private:
+  std::size_t first_ = 0;
+  std::size_t last_ = 0;
+  std::size_t satellites_ = 0;
+  std::vector<Sample> samples_;
+  std::vector<std::uint8_t> usable_;
+};
+
+}  // namespace qv::screening
