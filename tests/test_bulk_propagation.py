@@ -17,7 +17,8 @@ from sgp4.api import WGS72, Satrec
 
 import quorvane
 from quorvane import propagate
-from quorvane._quorvane.bodies import Satellite
+from quorvane._quorvane.bodies import Constellation, Satellite
+from quorvane._quorvane.catalogs import TLECatalog
 from quorvane._quorvane.elements import CartesianState, CartesianVector, TLE
 from quorvane._quorvane.enums import ReferenceFrame, TimeSystem
 from quorvane._quorvane.time import Epoch
@@ -91,6 +92,26 @@ def test_satellites_and_element_sets_give_the_states_of_the_object_api():
             expected = [state.position.x, state.position.y, state.position.z,
                         state.velocity.x, state.velocity.y, state.velocity.z]
             np.testing.assert_allclose(from_sets[s, t], expected, rtol=1e-10, atol=1e-12)
+
+
+def test_collections_give_rows_in_the_order_of_their_keys(tmp_path):
+    path = tmp_path / "five.tle"
+    path.write_text("".join(f"{a}\n{b}\n" for a, b in ORBITS))
+    catalog = TLECatalog.from_tle_file(str(path))
+    constellation = Constellation.from_tle_catalog(catalog)
+    constellation.add("no orbit", Satellite())
+
+    from_catalog, _ = propagate(catalog, DAYS)
+    from_constellation, errors = propagate(constellation, DAYS)
+
+    expected, _ = propagate([catalog[k] for k in catalog.keys()], DAYS)
+    np.testing.assert_array_equal(from_catalog, expected)
+    keys = constellation.keys()
+    expected, _ = propagate([constellation[k] for k in keys], DAYS)
+    np.testing.assert_array_equal(from_constellation, expected)
+    assert (errors[keys.index("no orbit")] == 8).all()
+    with pytest.raises(ValueError, match="no satellites given"):
+        propagate(Constellation(), DAYS)
 
 
 @pytest.mark.parametrize("frame", [ReferenceFrame.J2000, ReferenceFrame.EFG, ReferenceFrame.ECR])
@@ -195,7 +216,8 @@ BAD_INPUT = [
     ("epochs", [Epoch.from_days_since_1950(DAY0, TimeSystem.UTC), DAY0], TypeError,
      "item 1 is float, expected Epoch"),
     ("satellites", [], ValueError, "no satellites given"),
-    ("satellites", TLE.from_lines(*ORBITS[0]), TypeError, "sequence of TLE or Satellite"),
+    ("satellites", TLE.from_lines(*ORBITS[0]), TypeError,
+     "expected a Constellation, a TLECatalog or a sequence of TLE or Satellite, got .*TLE"),
     ("satellites", [TLE.from_lines(*ORBITS[0]), 7], TypeError, "item 1 is int"),
     ("frame", 3, TypeError, "argument 'frame'"),
     ("zipped", "yes", TypeError, "argument 'zipped'"),

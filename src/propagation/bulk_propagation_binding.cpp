@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "bodies/constellation.h"
 #include "bodies/satellite.h"
+#include "catalogs/tle_catalog.h"
 #include "elements/tle.h"
 #include "lib/python/binding.h"
 #include "lib/python/numpy_arrays.h"
@@ -18,7 +20,8 @@ namespace {
 
 constexpr const char* kPropagateDoc = R"(Propagate many satellites with SGP4 into NumPy arrays.
 
-satellites: a sequence of TLE or Satellite objects (not empty).
+satellites: a Constellation or a TLECatalog (rows in the order of its
+    keys()), or a sequence of TLE or Satellite objects; not empty.
 epochs: days since 1950 UTC as a 1-D float array, a 1-D datetime64 array,
     or a sequence of Epoch (day counts read as UTC, as every SGP4 call does).
 zipped: False for every satellite at every epoch, states of shape
@@ -55,10 +58,14 @@ std::string text_of(nb::handle h) { return nb::str(h).c_str(); }
 
 // ---- satellites ------------------------------------------------------------
 
+bulk::Key satellite_key(const Satellite& satellite) {
+  return satellite.has_propagator() ? satellite.propagator()->tle().key() : bulk::kNoKey;
+}
+
 bulk::Key key_of(nb::handle item, std::size_t index, Sgp4Leases& leases) {
   Satellite* satellite = nullptr;
   if (nb::try_cast<Satellite*>(item, satellite, false) && satellite != nullptr) {
-    return satellite->has_propagator() ? satellite->propagator()->tle().key() : bulk::kNoKey;
+    return satellite_key(*satellite);
   }
   TLE* tle = nullptr;
   if (nb::try_cast<TLE*>(item, tle, false) && tle != nullptr) return leases.acquire(tle->key());
@@ -68,18 +75,32 @@ bulk::Key key_of(nb::handle item, std::size_t index, Sgp4Leases& leases) {
                      ", expected TLE or Satellite");
 }
 
-// The SGP4 keys of the satellites, in order; `items` keeps them alive.
+// The SGP4 keys of the satellites, in order (a collection's in the order of
+// its keys()); `items` keeps the members of a sequence alive.
 std::vector<bulk::Key> satellite_keys(nb::handle satellites, Sgp4Leases& leases, nb::list& items) {
-  if (nb::isinstance<nb::str>(satellites) || nb::isinstance<nb::bytes>(satellites) ||
-      !PySequence_Check(satellites.ptr())) {
-    raise_argument(PyExc_TypeError, "satellites",
-                   "expected a sequence of TLE or Satellite, got " + type_name_of(satellites));
-  }
-  const std::vector<nb::handle> members = sequence_items(satellites, "satellites", items);
-  if (members.empty()) raise_argument(PyExc_ValueError, "satellites", "no satellites given");
   std::vector<bulk::Key> keys;
-  keys.reserve(members.size());
-  for (std::size_t i = 0; i < members.size(); ++i) keys.push_back(key_of(members[i], i, leases));
+  Constellation* constellation = nullptr;
+  TLECatalog* catalog = nullptr;
+  if (nb::try_cast<Constellation*>(satellites, constellation, false) && constellation) {
+    for (const std::string& id : constellation->keys()) {
+      keys.push_back(satellite_key(*constellation->find(id)));
+    }
+  } else if (nb::try_cast<TLECatalog*>(satellites, catalog, false) && catalog) {
+    for (const std::string& id : catalog->keys()) {
+      keys.push_back(leases.acquire(catalog->find(id)->key()));
+    }
+  } else if (nb::isinstance<nb::str>(satellites) || nb::isinstance<nb::bytes>(satellites) ||
+             !PySequence_Check(satellites.ptr())) {
+    if (PyErr_Occurred()) PyErr_Clear();
+    raise_argument(PyExc_TypeError, "satellites",
+                   "expected a Constellation, a TLECatalog or a sequence of TLE or Satellite, "
+                   "got " + type_name_of(satellites));
+  } else {
+    const std::vector<nb::handle> members = sequence_items(satellites, "satellites", items);
+    keys.reserve(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i) keys.push_back(key_of(members[i], i, leases));
+  }
+  if (keys.empty()) raise_argument(PyExc_ValueError, "satellites", "no satellites given");
   return keys;
 }
 
