@@ -1,7 +1,10 @@
 #include "propagation/bulk_propagation.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -32,7 +35,8 @@ struct Columns {
   std::vector<int> errors;
   std::vector<Key> keys;
   std::vector<double> times;
-  std::vector<std::size_t> slots;
+  std::vector<std::size_t> entries;
+  std::vector<std::size_t> time_index;
 
   void resize(std::size_t n) {
     for (auto* c : {&x, &y, &z, &vx, &vy, &vz}) c->resize(n);
@@ -52,31 +56,55 @@ struct Rotation {
   bool active() const { return !maps.empty(); }
 };
 
-void write_failure(std::uint8_t code, double* state, std::uint8_t* error) {
-  std::fill_n(state, kStateSize, kNaN);
-  *error = code;
+// Where the states go. A catalog's states far outgrow the caches and are
+// not read back by this code: written around the caches (non-temporal
+// stores), they cost one pass over memory instead of a read and a write.
+struct Destination {
+  double* states;
+  std::uint8_t* errors;
+  bool stream;
+};
+
+// Outputs larger than this are streamed (when 16-byte aligned).
+constexpr std::size_t kStreamBytes = std::size_t{16} << 20;
+
+Destination destination(double* states, std::uint8_t* errors, std::size_t entries) {
+  const bool aligned = reinterpret_cast<std::uintptr_t>(states) % 16 == 0;
+  return {states, errors, aligned && entries * kStateSize * sizeof(double) > kStreamBytes};
 }
 
-// Entry j of the columns into one state (and its code), turned by `map`.
-void write_entry(const Columns& c, std::size_t j, const FrameMap* map, double* state,
-                 std::uint8_t* error) {
+void store_state(const Destination& d, std::size_t entry, const double (&value)[kStateSize]) {
+  double* state = d.states + entry * kStateSize;
+  if (d.stream) {
+    _mm_stream_pd(state, _mm_set_pd(value[1], value[0]));
+    _mm_stream_pd(state + 2, _mm_set_pd(value[3], value[2]));
+    _mm_stream_pd(state + 4, _mm_set_pd(value[5], value[4]));
+  } else {
+    std::copy_n(value, kStateSize, state);
+  }
+}
+
+void write_failure(const Destination& d, std::size_t entry, std::uint8_t code) {
+  constexpr double kFailed[kStateSize] = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+  store_state(d, entry, kFailed);
+  d.errors[entry] = code;
+}
+
+// Entry j of the columns into state `entry` (and its code), turned by `map`.
+void write_entry(const Columns& c, std::size_t j, const FrameMap* map, const Destination& d,
+                 std::size_t entry) {
   if (c.errors[j] != 0) {
-    write_failure(static_cast<std::uint8_t>(c.errors[j]), state, error);
+    write_failure(d, entry, static_cast<std::uint8_t>(c.errors[j]));
     return;
   }
-  *error = 0;
-  if (map == nullptr) {
-    state[0] = c.x[j];
-    state[1] = c.y[j];
-    state[2] = c.z[j];
-    state[3] = c.vx[j];
-    state[4] = c.vy[j];
-    state[5] = c.vz[j];
-    return;
+  d.errors[entry] = 0;
+  double value[kStateSize] = {c.x[j], c.y[j], c.z[j], c.vx[j], c.vy[j], c.vz[j]};
+  if (map != nullptr) {
+    const double r[3] = {value[0], value[1], value[2]};
+    const double v[3] = {value[3], value[4], value[5]};
+    map->apply(r, v, value, value + 3);
   }
-  const double r[3] = {c.x[j], c.y[j], c.z[j]};
-  const double v[3] = {c.vx[j], c.vy[j], c.vz[j]};
-  map->apply(r, v, state, state + 3);
+  store_state(d, entry, value);
 }
 
 // A failed call that flagged no entry failed as a whole (an unknown key).
@@ -86,9 +114,9 @@ bool failed_as_whole(int result, const Columns& c, std::size_t n) {
 }
 
 // One satellite at `n` (at most kTimesPerTask) consecutive times starting
-// at time `first`.
+// at time `first`, into entries `entry` onwards.
 void satellite_times(Key key, const double* ds50_utc, std::size_t first, std::size_t n,
-                     const Rotation& rotation, double* states, std::uint8_t* errors) {
+                     const Rotation& rotation, const Destination& d, std::size_t entry) {
   Columns& c = columns();
   c.resize(n);
   const int result =
@@ -98,14 +126,13 @@ void satellite_times(Key key, const double* ds50_utc, std::size_t first, std::si
                                                  c.vy.data(), c.vz.data(), c.errors.data());
   if (key == kNoKey || failed_as_whole(result, c, n)) {
     for (std::size_t j = 0; j < n; ++j) {
-      write_failure(static_cast<std::uint8_t>(StateCode::kNoPropagator), states + j * kStateSize,
-                    errors + j);
+      write_failure(d, entry + j, static_cast<std::uint8_t>(StateCode::kNoPropagator));
     }
     return;
   }
   for (std::size_t j = 0; j < n; ++j) {
     const FrameMap* map = rotation.active() ? &rotation.maps[rotation.index[first + j]] : nullptr;
-    write_entry(c, j, map, states + j * kStateSize, errors + j);
+    write_entry(c, j, map, d, entry + j);
   }
 }
 
@@ -126,34 +153,33 @@ void propagate_pairs(Columns& c) {
   }
 }
 
-// Entries [first, first + n) of a list of (key, time, output slot) pairs:
-// pair i is keys[i] at times[time_of(i)], written to slot_of(i).
-template <class TimeOf, class SlotOf>
+// Pairs [first, first + n) of a list: pair i is keys[i] at
+// ds50_utc[time_of(i)], written to entry entry_of(i).
+template <class TimeOf, class EntryOf>
 void pairs_task(const Key* keys, const double* ds50_utc, std::size_t first, std::size_t n,
-                const TimeOf& time_of, const SlotOf& slot_of, const Rotation& rotation,
-                double* states, std::uint8_t* errors) {
+                const TimeOf& time_of, const EntryOf& entry_of, const Rotation& rotation,
+                const Destination& d) {
   Columns& c = columns();
   c.keys.clear();
   c.times.clear();
-  c.slots.clear();
-  std::vector<std::size_t> time_index;
+  c.entries.clear();
+  c.time_index.clear();
   for (std::size_t i = first; i < first + n; ++i) {
-    const std::size_t slot = slot_of(i);
     if (keys[i] == kNoKey) {
-      write_failure(static_cast<std::uint8_t>(StateCode::kNoPropagator),
-                    states + slot * kStateSize, errors + slot);
+      write_failure(d, entry_of(i), static_cast<std::uint8_t>(StateCode::kNoPropagator));
       continue;
     }
     c.keys.push_back(keys[i]);
     c.times.push_back(ds50_utc[time_of(i)]);
-    c.slots.push_back(slot);
-    time_index.push_back(time_of(i));
+    c.entries.push_back(entry_of(i));
+    c.time_index.push_back(time_of(i));
   }
   if (c.keys.empty()) return;
   propagate_pairs(c);
   for (std::size_t j = 0; j < c.keys.size(); ++j) {
-    const FrameMap* map = rotation.active() ? &rotation.maps[rotation.index[time_index[j]]] : nullptr;
-    write_entry(c, j, map, states + c.slots[j] * kStateSize, errors + c.slots[j]);
+    const FrameMap* map =
+        rotation.active() ? &rotation.maps[rotation.index[c.time_index[j]]] : nullptr;
+    write_entry(c, j, map, d, c.entries[j]);
   }
 }
 
@@ -163,15 +189,15 @@ void grid(std::span<const Key> keys, std::span<const double> ds50_utc, const Rot
           double* states, std::uint8_t* errors) {
   const std::size_t n_times = ds50_utc.size();
   if (keys.empty() || n_times == 0) return;
+  const Destination d = destination(states, errors, keys.size() * n_times);
   if (n_times >= kFewTimes) {
     const std::size_t chunks = tasks_for(n_times, kTimesPerTask);
     pool::parallel_for(keys.size() * chunks, [&](std::size_t task) {
       const std::size_t s = task / chunks;
       const std::size_t first = (task % chunks) * kTimesPerTask;
       const std::size_t n = std::min(kTimesPerTask, n_times - first);
-      const std::size_t entry = s * n_times + first;
-      satellite_times(keys[s], ds50_utc.data(), first, n, rotation, states + entry * kStateSize,
-                      errors + entry);
+      satellite_times(keys[s], ds50_utc.data(), first, n, rotation, d, s * n_times + first);
+      _mm_sfence();
     });
     return;
   }
@@ -183,19 +209,21 @@ void grid(std::span<const Key> keys, std::span<const double> ds50_utc, const Rot
     const std::size_t n = std::min(kEntriesPerTask, keys.size() - first);
     pairs_task(
         keys.data(), ds50_utc.data(), first, n, [t](std::size_t) { return t; },
-        [t, n_times](std::size_t s) { return s * n_times + t; }, rotation, states, errors);
+        [t, n_times](std::size_t s) { return s * n_times + t; }, rotation, d);
+    _mm_sfence();
   });
 }
 
 void zipped_pairs(std::span<const Key> keys, std::span<const double> ds50_utc,
                   const Rotation& rotation, double* states, std::uint8_t* errors) {
   const std::size_t n = keys.size();
+  const Destination d = destination(states, errors, n);
   pool::parallel_for(tasks_for(n, kEntriesPerTask), [&](std::size_t task) {
     const std::size_t first = task * kEntriesPerTask;
     pairs_task(
         keys.data(), ds50_utc.data(), first, std::min(kEntriesPerTask, n - first),
-        [](std::size_t i) { return i; }, [](std::size_t i) { return i; }, rotation, states,
-        errors);
+        [](std::size_t i) { return i; }, [](std::size_t i) { return i; }, rotation, d);
+    _mm_sfence();
   });
 }
 
@@ -241,10 +269,11 @@ Status check_times(std::span<const double> ds50_utc) {
 void propagate_satellite_teme(Key sgp4_key, std::span<const double> ds50_utc, double* states,
                               std::uint8_t* errors) {
   const Rotation teme;
+  // Callers read these states back at once: kept in the caches.
+  const Destination d{states, errors, false};
   for (std::size_t first = 0; first < ds50_utc.size(); first += kTimesPerTask) {
     const std::size_t n = std::min(kTimesPerTask, ds50_utc.size() - first);
-    satellite_times(sgp4_key, ds50_utc.data(), first, n, teme, states + first * kStateSize,
-                    errors + first);
+    satellite_times(sgp4_key, ds50_utc.data(), first, n, teme, d, first);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "propagation/bulk_propagation_binding.h"
 
+#include <nanobind/ndarray.h>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -276,17 +278,17 @@ Outputs outputs(nb::handle out, const std::vector<std::size_t>& leading) {
     errors = out[1];
   }
   if (out.is_none()) {
-    auto fresh = new_array<double>(shape);
-    o.state_data = fresh.data();
-    o.states = nb::cast(fresh);
+    auto fresh = new_array<double>(shape, "float64");
+    o.state_data = fresh.data;
+    o.states = std::move(fresh.array);
   } else {
     o.state_data = caller_array<double>(states, "float64", shape);
     o.states = nb::borrow(states);
   }
   if (!errors.is_valid()) {
-    auto fresh = new_array<std::uint8_t>(leading);
-    o.error_data = fresh.data();
-    o.errors = nb::cast(fresh);
+    auto fresh = new_array<std::uint8_t>(leading, "uint8");
+    o.error_data = fresh.data;
+    o.errors = std::move(fresh.array);
   } else {
     o.error_data = caller_array<std::uint8_t>(errors, "uint8", leading);
     o.errors = nb::borrow(errors);
