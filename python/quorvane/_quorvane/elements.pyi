@@ -1,3 +1,5 @@
+import numpy
+
 from .enums import Classification, KeplerianType, ReferenceFrame
 from .time import Epoch
 
@@ -12,6 +14,7 @@ class Ephemeris:
     @property
     def number_of_states(self) -> int: ...
     def get_state_at_epoch(self, epoch: Epoch) -> CartesianState | None: ...
+    def to_numpy(self) -> tuple[numpy.ndarray, numpy.ndarray]: ...
 
 class OrbitPlotState:
     @property
@@ -62,6 +65,7 @@ class OrbitPlotData:
     def apogee_radii(self) -> list[float]: ...
     @property
     def perigee_radii(self) -> list[float]: ...
+    def to_numpy(self) -> numpy.ndarray: ...
 
 class RelativeState:
     def __init__(self, epoch: Epoch, position: CartesianVector, velocity: CartesianVector,

@@ -13,22 +13,30 @@ namespace nb = nanobind;
 // The numpy module, imported on first use.
 nb::module_ numpy_module();
 
-// A new C-ordered array of `shape` and `dtype` (a NumPy dtype name) with
-// contents unset: the caller fills every entry.
 template <class T>
 struct NewArray {
   nb::object array;
   T* data;
 };
 
-// NumPy's own allocator (which asks for huge pages on large arrays, so
-// filling a catalog's states costs few page faults).
-NewArray<void> new_array(const std::vector<std::size_t>& shape, const char* dtype);
+// A new C-ordered array of `shape` and `dtype` (anything numpy.dtype()
+// takes) with contents unset: the caller fills every entry. NumPy's own
+// allocator asks for huge pages on large arrays, so filling a catalog's
+// states costs few page faults.
+NewArray<void> new_array(const std::vector<std::size_t>& shape, nb::handle dtype);
 
 template <class T>
-NewArray<T> new_array(const std::vector<std::size_t>& shape, const char* dtype) {
+NewArray<T> new_array(const std::vector<std::size_t>& shape, nb::handle dtype) {
   NewArray<void> made = new_array(shape, dtype);
   return {std::move(made.array), static_cast<T*>(made.data)};
 }
+
+template <class T>
+NewArray<T> new_array(const std::vector<std::size_t>& shape, const char* dtype) {
+  return new_array<T>(shape, nb::str(dtype));
+}
+
+// A structured dtype of float64 fields named `names`, packed in that order.
+nb::object float_record_dtype(const std::vector<const char*>& names);
 
 }  // namespace qv::py
