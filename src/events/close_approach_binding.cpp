@@ -4,8 +4,64 @@
 
 #include "events/close_approach_report.h"
 #include "lib/python/binding.h"
+#include "lib/python/numpy_arrays.h"
 
 namespace qv::py {
+namespace {
+
+constexpr const char* kToNumpyDoc = R"(The records as one NumPy structured array, in report order.
+
+Fields: primary_id, secondary_id (str), epoch (float64: the time of closest
+approach as days since 1950 in the start epoch's time system) and distance
+(float64, km).
+
+    >>> records = report.to_numpy()
+    >>> len(records) == len(report.close_approaches)
+    True
+)";
+
+constexpr const char* kToPandasDoc = R"(The records as a pandas DataFrame (needs pandas).
+
+Columns as the fields of to_numpy(): primary_id, secondary_id, epoch (days
+since 1950 in the start epoch's time system) and distance (km).
+)";
+
+nb::object report_records(const CloseApproachReport& r) {
+  nb::list primaries, secondaries, epochs, distances;
+  for (const CloseApproach& c : r.close_approaches) {
+    primaries.append(nb::str(c.primary_id.data(), c.primary_id.size()));
+    secondaries.append(nb::str(c.secondary_id.data(), c.secondary_id.size()));
+    epochs.append(c.epoch.days_since_1950);
+    distances.append(c.distance);
+  }
+  nb::object np = numpy_module();
+  // Text columns as wide as their longest id.
+  nb::object primary = np.attr("array")(primaries, "str");
+  nb::object secondary = np.attr("array")(secondaries, "str");
+  nb::list fields;
+  fields.append(nb::make_tuple("primary_id", primary.attr("dtype")));
+  fields.append(nb::make_tuple("secondary_id", secondary.attr("dtype")));
+  fields.append(nb::make_tuple("epoch", "f8"));
+  fields.append(nb::make_tuple("distance", "f8"));
+  nb::object records = np.attr("empty")(nb::len(primaries), np.attr("dtype")(fields));
+  records["primary_id"] = primary;
+  records["secondary_id"] = secondary;
+  records["epoch"] = epochs;
+  records["distance"] = distances;
+  return records;
+}
+
+nb::object report_frame(const CloseApproachReport& r) {
+  nb::object pandas;
+  try {
+    pandas = nb::module_::import_("pandas");
+  } catch (const nb::python_error&) {
+    raise(PyExc_ImportError, "to_pandas needs pandas (pip install pandas)");
+  }
+  return pandas.attr("DataFrame")(report_records(r));
+}
+
+}  // namespace
 
 void bind_close_approach(nb::module_& m) {
   using C = CloseApproach;
@@ -33,6 +89,10 @@ void bind_close_approach_report(nb::module_& m) {
   def_readonly(cls, "start", [](const R& r) { return r.start; });
   def_readonly(cls, "end", [](const R& r) { return r.end; });
   def_readonly(cls, "distance_threshold", [](const R& r) { return r.distance_threshold; });
+  cls.def("to_numpy", &report_records, nb::sig("def to_numpy(self) -> numpy.ndarray"),
+          kToNumpyDoc);
+  cls.def("to_pandas", &report_frame, nb::sig("def to_pandas(self) -> pandas.DataFrame"),
+          kToPandasDoc);
 }
 
 }  // namespace qv::py
