@@ -153,12 +153,17 @@ std::vector<PairApproach> screen_all_pairs(const std::vector<Target>& targets,
   const bool counting = counts != nullptr;
   const double d = window.threshold_km;
 
+  const auto same_side = [&](std::uint32_t a, std::uint32_t b) {
+    return !options.side.empty() && options.side[a] == options.side[b];
+  };
   // Unfiltered, every pair passing the shell test meets the interval bound.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> shell_pairs;
   if (!options.broad_phase) {
     for (std::uint32_t i = 0; i < n; ++i) {
       for (std::uint32_t j = i + 1; j < n; ++j) {
-        if (shells_may_meet(targets[i], targets[j], d)) shell_pairs.emplace_back(i, j);
+        if (!same_side(i, j) && shells_may_meet(targets[i], targets[j], d)) {
+          shell_pairs.emplace_back(i, j);
+        }
       }
     }
   }
@@ -170,7 +175,7 @@ std::vector<PairApproach> screen_all_pairs(const std::vector<Target>& targets,
     thread_local BroadPhase broad;
     thread_local std::vector<double> errors;
     auto visit = [&](std::uint32_t a, std::uint32_t b) {
-      if (!shells_may_meet(targets[a], targets[b], d)) return;
+      if (same_side(a, b) || !shells_may_meet(targets[a], targets[b], d)) return;
       search_pair_interval(block, k, day0, day1, keys[a], a, errors[a], keys[b], b, errors[b], a,
                            b, window, counting, log);
     };

@@ -6,6 +6,7 @@
 #include "lib/python/logging_bridge.h"
 #include "lib/python/module_functions.h"
 #include "lib/python/submodules.h"
+#include "events/distributed_screening_binding.h"
 #include "propagation/bulk_propagation_binding.h"
 #include "saal/saal.h"
 
@@ -88,6 +89,7 @@ static void build_module(nb::module_& m) {
   };
   for (const Submodule& sub : kSubmodules) add_submodule(m, sub.name, sub.fill, sub.alias_statement);
   add_bulk_propagation(m);
+  add_distributed_screening(m);
 }
 
 // The module built by the first import; it lives until the process ends.

@@ -1,0 +1,100 @@
+#include "events/distributed_screening_binding.h"
+
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "bodies/constellation.h"
+#include "catalogs/tle_catalog.h"
+#include "events/close_approach_search.h"
+#include "lib/python/binding.h"
+
+namespace qv::py {
+namespace {
+
+// (id, line 1, line 2) of one element set: what travels to a worker.
+using ElementText = std::tuple<std::string, std::string, std::string>;
+
+// The element sets of a collection in the order of its keys(); members
+// without a propagator are never screened and are left out.
+std::vector<ElementText> element_texts(nb::handle collection) {
+  std::vector<ElementText> out;
+  Constellation* constellation = nullptr;
+  TLECatalog* catalog = nullptr;
+  if (nb::try_cast<Constellation*>(collection, constellation, false) && constellation) {
+    for (const std::string& id : constellation->keys()) {
+      const Satellite& member = *constellation->find(id);
+      if (!member.has_propagator()) continue;
+      auto [line_1, line_2] = member.propagator()->tle().lines();
+      out.emplace_back(id, std::move(line_1), std::move(line_2));
+    }
+    return out;
+  }
+  if (nb::try_cast<TLECatalog*>(collection, catalog, false) && catalog) {
+    for (const std::string& id : catalog->keys()) {
+      auto [line_1, line_2] = catalog->find(id)->lines();
+      out.emplace_back(id, std::move(line_1), std::move(line_2));
+    }
+    return out;
+  }
+  if (PyErr_Occurred()) PyErr_Clear();
+  raise(PyExc_TypeError, std::string("argument 'catalog': expected a Constellation or a "
+                                     "TLECatalog, got ") +
+                             nb::type_name(collection.type()).c_str());
+}
+
+// A constellation of the element sets, each satellite under its own id.
+Constellation constellation_of(const std::vector<ElementText>& texts) {
+  Constellation out;
+  for (const auto& [id, line_1, line_2] : texts) {
+    Satellite satellite = Satellite::from_tle(
+        unwrap(TLE::from_lines(line_1, line_2, std::nullopt), PyExc_ValueError));
+    satellite.set_id(id);
+    out.insert(id, std::move(satellite));
+  }
+  return out;
+}
+
+using Record = std::tuple<std::string, std::string, double, double>;
+
+// The block of `first` against `second` (or of `first` alone when `second`
+// is empty): (primary id, secondary id, day of closest approach, km).
+std::vector<Record> screen_block(const std::vector<ElementText>& first,
+                                 const std::vector<ElementText>& second, const Epoch& start,
+                                 const Epoch& end, double threshold_km) {
+  std::vector<ElementText> all = first;
+  all.insert(all.end(), second.begin(), second.end());
+  Constellation constellation = constellation_of(all);
+  std::unordered_set<std::string> first_side;
+  for (const auto& text : first) first_side.insert(std::get<0>(text));
+  auto report = second.empty()
+                    ? ca_report_vs_many(constellation, start, end, threshold_km)
+                    : ca_report_across(constellation, first_side, start, end, threshold_km);
+  std::vector<Record> out;
+  for (const CloseApproach& c : unwrap(std::move(report), PyExc_ValueError).close_approaches) {
+    out.emplace_back(c.primary_id, c.secondary_id, c.epoch.days_since_1950, c.distance);
+  }
+  return out;
+}
+
+CloseApproachReport merged_report(const Epoch& start, const Epoch& end, double threshold_km,
+                                  const std::vector<Record>& records) {
+  CloseApproachReport report{{}, start, end, threshold_km};
+  for (const auto& [primary, secondary, day, distance] : records) {
+    report.close_approaches.push_back({primary, secondary, Epoch{day, start.time_system}, distance});
+  }
+  return report;
+}
+
+}  // namespace
+
+void add_distributed_screening(nb::module_& m) {
+  m.def("_element_texts", &element_texts, nb::arg("catalog"));
+  m.def("_screen_block", &screen_block, nb::arg("first"), nb::arg("second"), nb::arg("start"),
+        nb::arg("end"), nb::arg("distance_threshold"));
+  m.def("_close_approach_report", &merged_report, nb::arg("start"), nb::arg("end"),
+        nb::arg("distance_threshold"), nb::arg("records"));
+}
+
+}  // namespace qv::py
