@@ -1,15 +1,20 @@
 """Bulk propagation from Python into NumPy arrays: quorvane.propagate (grid,
 zipped, J2000) on one and two pool threads, and Constellation.get_ephemeris,
 against the `sgp4` package's vectorised SatrecArray on the same 1000 mixed
-LEO/MEO/GEO element sets x 1441 one-minute times, measured in the same run.
+LEO/MEO/GEO element sets x 1441 one-minute times, measured in the same run;
+then quorvane.distributed.screen on a two-worker local Dask cluster against
+the single-process screening of the 2 000-object example file.
 
-The pool's size is fixed once per process, so each thread count is measured
-in its own child process (this script run with --measure THREADS); the
-reference is measured in the parent. Rates are the best of three runs.
+The pool's size is fixed once per process, so each thread count runs in its
+own child process (this script with --measure THREADS). Each child times the
+reference and our calls in turn, best of five. On one thread the clock is the
+process's CPU time (the calling thread does all the work), which other load
+on the machine hardly moves; on two threads it is the wall clock, which it
+does: the scaling line means little on a busy machine.
 """
 
 import json
-import math
+import os
 import pathlib
 import subprocess
 import sys
@@ -23,19 +28,12 @@ from sgp4.api import WGS72, Satrec, SatrecArray
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from bench_sgp4 import mixed_sets  # noqa: E402
 
+ROOT = pathlib.Path(__file__).resolve().parent.parent
 SETS = 1000
 TIMES = 1441
-REPEATS = 3
+REPEATS = 5
 JD_OF_DAY_0 = 2433281.5  # Julian date of day 0.0 of the count since 1950
-
-
-def best_rate(states, run):
-    best = 0.0
-    for _ in range(REPEATS):
-        start = time.perf_counter()
-        run()
-        best = max(best, states / (time.perf_counter() - start))
-    return best
+STATES = SETS * TIMES
 
 
 def first_epoch_day(lines):
@@ -43,86 +41,115 @@ def first_epoch_day(lines):
     return first.jdsatepoch - JD_OF_DAY_0 + first.jdsatepochF
 
 
-def measure(threads, path):
-    """Rates of this process's runs with a pool of `threads` workers."""
-    import quorvane
-    from quorvane import Constellation, Epoch, ReferenceFrame, TimeSpan, TimeSystem, TLECatalog
-
-    quorvane.set_thread_count(threads)
-    catalog = TLECatalog.from_tle_file(str(path))
-    lines = path.read_text().splitlines()
-    tles = [catalog[k] for k in catalog.keys()]
-    day0 = first_epoch_day(lines)
-    days = day0 + np.arange(TIMES) / 1440.0
-    grid_states = SETS * TIMES
-    out = np.empty((SETS, TIMES, 6))
-    errors = np.empty((SETS, TIMES), dtype=np.uint8)
-    rates = {
-        "grid": best_rate(grid_states, lambda: quorvane.propagate(tles, days)),
-        "grid_out": best_rate(grid_states,
-                              lambda: quorvane.propagate(tles, days, out=(out, errors))),
-        "j2000": best_rate(grid_states,
-                           lambda: quorvane.propagate(tles, days, frame=ReferenceFrame.J2000)),
-    }
-    # Zipped: satellite k % SETS at time k % TIMES, as many pairs as the grid.
-    zipped_sats = [tles[k % SETS] for k in range(grid_states)]
-    zipped_days = days[np.arange(grid_states) % TIMES]
-    rates["zipped"] = best_rate(
-        grid_states, lambda: quorvane.propagate(zipped_sats, zipped_days, zipped=True))
-    if threads == 1:
-        constellation = Constellation.from_tle_catalog(catalog)
-        end = Epoch.from_days_since_1950(day0 + 1.0, TimeSystem.UTC)
-        step = TimeSpan.from_minutes(1.0)
-        runs = []
-
-        def ephemerides():
-            # A start a millisecond later each run (the cache key's resolution),
-            # so no satellite's cached ephemeris answers.
-            start = Epoch.from_days_since_1950(day0 + len(runs) * 1e-3 / 86400.0, TimeSystem.UTC)
-            runs.append(constellation.get_ephemeris(start, end, step))
-
-        rates["constellation_ephemeris"] = best_rate(grid_states, ephemerides)
-    return rates
-
-
-def satrec_array_rates(lines):
+def reference_calls(lines, days):
+    """SatrecArray in TEME, and with the TEME -> J2000 rotation by pyerfa
+    (equation of the equinoxes, then IAU-1976/1980 precession-nutation
+    transposed, one matrix per time; TT ~ UTC + 69.184 s)."""
     sats = SatrecArray([Satrec.twoline2rv(lines[k], lines[k + 1], WGS72)
                         for k in range(0, len(lines), 2)])
-    day0 = first_epoch_day(lines)
-    days = day0 + np.arange(TIMES) / 1440.0
     jd = np.full(TIMES, JD_OF_DAY_0) + np.floor(days)
     fr = days - np.floor(days)
-    result = {}
 
     def teme():
-        result["teme"] = sats.sgp4(jd, fr)
-
-    plain = best_rate(SETS * TIMES, teme)
-    errors, _, _ = result["teme"]
-    assert not errors.any()
+        errors, _, _ = sats.sgp4(jd, fr)
+        assert not errors.any()
 
     def j2000():
         _, r, v = sats.sgp4(jd, fr)
-        # TEME -> J2000: equation of the equinoxes, then IAU-1976/1980
-        # precession-nutation transposed, one matrix per time (TT ~ UTC + 69.184 s).
         tt1, tt2 = jd, fr + 69.184 / 86400.0
-        npb = erfa.pnm80(tt1, tt2)
         ee = erfa.eqeq94(tt1, tt2)
         c, s = np.cos(ee), np.sin(ee)
         rz = np.zeros((TIMES, 3, 3))
         rz[:, 0, 0], rz[:, 0, 1], rz[:, 1, 0], rz[:, 1, 1], rz[:, 2, 2] = c, s, -s, c, 1.0
-        teme_from_j2000 = rz @ npb
-        m = np.transpose(teme_from_j2000, (0, 2, 1))
+        m = np.transpose(rz @ erfa.pnm80(tt1, tt2), (0, 2, 1))
         np.einsum("tij,stj->sti", m, r)
         np.einsum("tij,stj->sti", m, v)
 
-    with_erfa = best_rate(SETS * TIMES, j2000)
-    return plain, with_erfa
+    return teme, j2000
+
+
+def measure(threads, path):
+    """Best rates (states/s) of each call, ours and the reference's in turn."""
+    import quorvane
+    from quorvane import Constellation, Epoch, ReferenceFrame, TimeSpan, TimeSystem, TLECatalog
+
+    quorvane.set_thread_count(threads)
+    clocks = {"cpu": time.process_time, "wall": time.perf_counter}
+    lines = path.read_text().splitlines()
+    catalog = TLECatalog.from_tle_file(str(path))
+    constellation = Constellation.from_tle_catalog(catalog)
+    tles = [catalog[k] for k in catalog.keys()]
+    day0 = first_epoch_day(lines)
+    days = day0 + np.arange(TIMES) / 1440.0
+    out = (np.empty((SETS, TIMES, 6)), np.empty((SETS, TIMES), dtype=np.uint8))
+    members = [constellation[k] for k in constellation.keys()]
+    pairs = [members[k % SETS] for k in range(STATES)]
+    pair_days = days[np.arange(STATES) % TIMES]
+    end = Epoch.from_days_since_1950(day0 + 1.0, TimeSystem.UTC)
+    minute = TimeSpan.from_minutes(1.0)
+    builds = []
+
+    def ephemerides():
+        # A start a millisecond later each run (the cache key's resolution),
+        # so no satellite's cached ephemeris answers.
+        start = Epoch.from_days_since_1950(day0 + len(builds) * 1e-3 / 86400.0, TimeSystem.UTC)
+        builds.append(constellation.get_ephemeris(start, end, minute))
+
+    teme, j2000 = reference_calls(lines, days)
+    calls = {
+        "satrec_array": teme,
+        "satrec_array_erfa": j2000,
+        "grid": lambda: quorvane.propagate(constellation, days),
+        "grid_tles": lambda: quorvane.propagate(tles, days),
+        "grid_out": lambda: quorvane.propagate(constellation, days, out=out),
+        "zipped": lambda: quorvane.propagate(pairs, pair_days, zipped=True),
+        "j2000": lambda: quorvane.propagate(constellation, days, frame=ReferenceFrame.J2000),
+    }
+    if threads == 1:
+        calls["constellation_ephemeris"] = ephemerides
+    best = {clock: {name: 0.0 for name in calls} for clock in clocks}
+    for _ in range(REPEATS):
+        for name, call in calls.items():
+            started = {clock: read() for clock, read in clocks.items()}
+            call()
+            for clock, read in clocks.items():
+                best[clock][name] = max(best[clock][name], STATES / (read() - started[clock]))
+    return best
+
+
+def dask_screening():
+    """Seconds of the single-process screening (pool of two) and of the
+    distributed one on two one-thread workers, on the 2 000-object file."""
+    import quorvane
+    from dask.distributed import Client, LocalCluster
+    from quorvane import Constellation, Epoch, TimeSystem, TLECatalog
+    from quorvane.distributed import screen
+
+    quorvane.set_thread_count(2)
+    catalog = TLECatalog.from_tle_file(str(ROOT / "examples" / "data" / "catalog_2000.tle"))
+    constellation = Constellation.from_tle_catalog(catalog)
+    start = Epoch.from_days_since_1950(28103.0, TimeSystem.UTC)
+    end = Epoch.from_days_since_1950(28104.0, TimeSystem.UTC)
+    began = time.perf_counter()
+    single = constellation.get_ca_report_vs_many(start, end, 5.0)
+    single_seconds = time.perf_counter() - began
+    with LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                      dashboard_address=None) as cluster, Client(cluster) as client:
+        screen(constellation, start, end, 5.0, client=client)  # workers warmed up
+        began = time.perf_counter()
+        spread = screen(constellation, start, end, 5.0, client=client)
+        spread_seconds = time.perf_counter() - began
+    assert len(spread.close_approaches) == len(single.close_approaches)
+    return {"single": single_seconds, "dask": spread_seconds,
+            "records": len(single.close_approaches)}
 
 
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "--measure":
         print(json.dumps(measure(int(sys.argv[2]), pathlib.Path(sys.argv[3]))))
+        return
+    if len(sys.argv) == 2 and sys.argv[1] == "--dask":
+        print(json.dumps(dask_screening()))
         return
     lines = mixed_sets(SETS)
     with tempfile.TemporaryDirectory() as tmp:
@@ -133,32 +160,50 @@ def main():
             done = subprocess.run([sys.executable, __file__, "--measure", str(threads), str(path)],
                                   check=True, capture_output=True, text=True)
             runs[threads] = json.loads(done.stdout)
-    reference, reference_j2000 = satrec_array_rates(lines)
 
-    one, two = runs[1], runs[2]
-    print(f"Bulk propagation, {SETS} LEO/MEO/GEO sets x {TIMES} times (states/s):")
-    rows = [
-        ("propagate, TEME, 1 thread", one["grid"], reference, 15.0),
-        ("propagate, TEME, 1 thread, out=", one["grid_out"], reference, None),
-        ("propagate, TEME, 2 threads", two["grid"], reference, None),
-        ("propagate, zipped, 1 thread", one["zipped"], reference, None),
-        ("propagate, zipped, 2 threads", two["zipped"], reference, None),
-        ("propagate, J2000, 1 thread", one["j2000"], reference, 10.0),
-        ("propagate, J2000, 1 thread vs +pyerfa", one["j2000"], reference_j2000, None),
-        ("propagate, J2000, 2 threads", two["j2000"], reference, None),
-        ("Constellation.get_ephemeris, 1 thread", one["constellation_ephemeris"], reference,
-         10.0),
-        ("sgp4.api.SatrecArray.sgp4", reference, reference, None),
-        ("SatrecArray + pyerfa J2000 rotation", reference_j2000, reference, None),
-    ]
-    for name, value, against, goal in rows:
-        ratio = value / against
-        mark = "" if goal is None else f"   goal >= {goal:g}x: {'met' if ratio >= goal else 'MISSED'}"
-        print(f"  {name:42s} {value / 1e6:8.2f} M   {ratio:6.2f}x{mark}")
+    print(f"Bulk propagation, {SETS} LEO/MEO/GEO sets x {TIMES} times (load average "
+          f"{os.getloadavg()[0]:.1f}); ratios against SatrecArray in the same process:")
+    for threads, clock in ((1, "cpu"), (2, "wall")):
+        rates = runs[threads][clock]
+        reference = rates["satrec_array"]
+        goals = {"grid": 15.0, "j2000": 10.0, "constellation_ephemeris": 10.0} if threads == 1 else {}
+        names = {
+            "grid": "propagate(Constellation), TEME",
+            "grid_tles": "propagate(list of TLE), TEME",
+            "grid_out": "propagate(Constellation, out=), TEME",
+            "zipped": "propagate(zipped=True), TEME",
+            "j2000": "propagate(frame=J2000)",
+            "constellation_ephemeris": "Constellation.get_ephemeris, 1-min step",
+            "satrec_array": "sgp4.api.SatrecArray.sgp4",
+            "satrec_array_erfa": "SatrecArray + pyerfa J2000 rotation",
+        }
+        print(f" {threads} thread{'s' if threads > 1 else ''} ({clock} clock):")
+        for name, label in names.items():
+            if name not in rates:
+                continue
+            ratio = rates[name] / reference
+            goal = goals.get(name)
+            mark = "" if goal is None else f"   goal >= {goal:g}x: {'met' if ratio >= goal else 'MISSED'}"
+            print(f"  {label:42s} {rates[name] / 1e6:7.2f} M/s {ratio:6.2f}x{mark}")
+        if threads == 1:
+            print(f"  {'J2000 against SatrecArray + pyerfa':42s} {'':11s}"
+                  f"{rates['j2000'] / rates['satrec_array_erfa']:6.2f}x")
     for mode in ("grid", "zipped", "j2000"):
-        scaling = two[mode] / one[mode]
-        print(f"  2 threads / 1 thread, {mode:6s}: {scaling:5.2f}x   goal >= 1.8x: "
+        scaling = runs[2]["wall"][mode] / runs[1]["wall"][mode]
+        print(f" 2 threads / 1 thread (wall), {mode:6s}: {scaling:5.2f}x   goal >= 1.8x: "
               f"{'met' if scaling >= 1.8 else 'MISSED'}")
+    try:
+        done = subprocess.run([sys.executable, __file__, "--dask"], check=True,
+                              capture_output=True, text=True)
+    except subprocess.CalledProcessError as error:
+        print(f" Dask screening skipped: {error.stderr.strip().splitlines()[-1]}")
+        return
+    dask = json.loads(done.stdout)
+    ratio = dask["dask"] / dask["single"]
+    print(f" Screening the 2 000-object file over a day at 5 km ({dask['records']} records): "
+          f"single process (2 threads) {dask['single']:.2f} s, Dask 2 workers x 1 thread, "
+          f"2 chunks / 3 blocks {dask['dask']:.2f} s = {ratio:.2f}x   goal <= 1.5x: "
+          f"{'met' if ratio <= 1.5 else 'MISSED'}")
 
 
 if __name__ == "__main__":

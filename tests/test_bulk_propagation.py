@@ -168,8 +168,9 @@ def test_epoch_forms_give_the_same_states(epochs):
 def test_datetimes_before_1970_and_between_days():
     at = np.array(["1969-12-31T23:59:59.250", "2024-01-01T12:00:00.000"], dtype="datetime64[ms]")
     days = [7306.0 - 0.75 / 86400.0, DAY0]
-    expected, _ = propagate(tles(), days)
-    states, _ = propagate(tles(), at)
+    near_earth = tles()[:2]  # deep-space resonance would integrate over 54 years
+    expected, _ = propagate(near_earth, days)
+    states, _ = propagate(near_earth, at)
 
     np.testing.assert_allclose(states, expected, rtol=0, atol=1e-9)
 
@@ -197,6 +198,21 @@ def test_out_arrays_are_filled_and_returned():
     np.testing.assert_array_equal(states, expected)
     got = propagate(tles(), DAYS[:5], zipped=True, out=(states[0, :5], errors[0, :5]))
     assert got[0].base is states and not errors[0, :5].any()
+
+
+def test_large_results_never_share_memory_with_live_arrays():
+    # Above 16 MB, result memory released by Python is reused by later calls.
+    days = DAY0 + np.arange(80000) / 86400.0
+    first, _ = propagate(tles(), days)
+    kept = first.copy()
+    second, _ = propagate(tles(), days[::-1].copy())
+    assert not np.shares_memory(first, second)
+    np.testing.assert_array_equal(first, kept)
+    np.testing.assert_array_equal(second[:, ::-1], kept)
+    del first
+    third, _ = propagate(tles(), days)
+    np.testing.assert_array_equal(third, kept)
+    assert not np.shares_memory(second, third)
 
 
 def _good():

@@ -20,9 +20,8 @@ struct NewArray {
 };
 
 // A new C-ordered array of `shape` and `dtype` (anything numpy.dtype()
-// takes) with contents unset: the caller fills every entry. NumPy's own
-// allocator asks for huge pages on large arrays, so filling a catalog's
-// states costs few page faults.
+// takes) with contents unset: the caller fills every entry. Large float64
+// and uint8 arrays take memory released by earlier ones (see the .cpp).
 NewArray<void> new_array(const std::vector<std::size_t>& shape, nb::handle dtype);
 
 template <class T>
