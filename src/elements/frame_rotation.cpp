@@ -1,5 +1,7 @@
 #include "elements/frame_rotation.h"
 
+#include <algorithm>
+
 #include "lib/saal_error.h"
 #include "saal/saal.h"
 
@@ -54,18 +56,69 @@ Status rotate_along_chain(ReferenceFrame from, ReferenceFrame to, double ds50_ut
   return ok_status();
 }
 
+namespace {
+
+// Both links other than TEME - EFG turn velocities by the position's matrix
+// (no rate terms) and are rotations: one probe (e_x, e_y) gives the first
+// two columns, their cross product the third (to rounding, 1e-16). The
+// TEME - EFG link has the Earth-rotation term: three probes (e_j, 0) give
+// columns j of A and B.
+Result<FrameMap> link_map(int from, int to, double ds50_utc) {
+  FrameMap map{};
+  if (std::min(from, to) != 1 || std::max(from, to) != 2) {
+    const double e_x[3] = {1, 0, 0}, e_y[3] = {0, 1, 0};
+    double c0[3], c1[3];
+    if (step(from, to, ds50_utc, e_x, e_y, c0, c1) != 0) return saal_failure();
+    const double c2[3] = {c0[1] * c1[2] - c0[2] * c1[1], c0[2] * c1[0] - c0[0] * c1[2],
+                          c0[0] * c1[1] - c0[1] * c1[0]};
+    for (int i = 0; i < 3; ++i) {
+      map.a[i][0] = c0[i];
+      map.a[i][1] = c1[i];
+      map.a[i][2] = c2[i];
+    }
+    return map;
+  }
+  map.has_rate = true;
+  for (int j = 0; j < 3; ++j) {
+    double r[3] = {0, 0, 0}, v[3] = {0, 0, 0}, r_out[3], v_out[3];
+    r[j] = 1.0;
+    if (step(from, to, ds50_utc, r, v, r_out, v_out) != 0) return saal_failure();
+    for (int i = 0; i < 3; ++i) {
+      map.a[i][j] = r_out[i];
+      map.b[i][j] = v_out[i];
+    }
+  }
+  return map;
+}
+
+// `second` after `first`: A = A2 A1, B = A2 B1 + B2 A1.
+FrameMap compose(const FrameMap& second, const FrameMap& first) {
+  FrameMap out{};
+  out.has_rate = first.has_rate || second.has_rate;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      for (int k = 0; k < 3; ++k) {
+        out.a[i][j] += second.a[i][k] * first.a[k][j];
+        out.b[i][j] += second.a[i][k] * first.b[k][j] + second.b[i][k] * first.a[k][j];
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 Result<FrameMap> frame_map(ReferenceFrame from, ReferenceFrame to, double ds50_utc) {
   FrameMap map{};
-  for (int j = 0; j < 3; ++j) {
-    // The image of (e_j, 0) is (A e_j, B e_j): column j of both.
-    Vector3 r{}, v{};
-    r[static_cast<std::size_t>(j)] = 1.0;
-    const Status done = rotate_along_chain(from, to, ds50_utc, r, v);
-    if (!done) return done.error();
-    for (int i = 0; i < 3; ++i) {
-      map.a[i][j] = r[static_cast<std::size_t>(i)];
-      map.b[i][j] = v[static_cast<std::size_t>(i)];
-    }
+  for (int i = 0; i < 3; ++i) map.a[i][i] = 1.0;
+  int at = chain_index(from);
+  const int goal = chain_index(to);
+  while (at != goal) {
+    const int next = at < goal ? at + 1 : at - 1;
+    auto link = link_map(at, next, ds50_utc);
+    if (!link) return link.error();
+    map = compose(*link, map);
+    at = next;
   }
   return map;
 }

@@ -27,18 +27,20 @@ Status rotate_along_chain(ReferenceFrame from, ReferenceFrame to, double ds50_ut
 struct FrameMap {
   double a[3][3];
   double b[3][3];
+  bool has_rate;  // B is not zero (the walk crosses the TEME - EFG link)
 
   void apply(const double r[3], const double v[3], double r_out[3], double v_out[3]) const {
     for (int i = 0; i < 3; ++i) {
       r_out[i] = a[i][0] * r[0] + a[i][1] * r[1] + a[i][2] * r[2];
-      v_out[i] = a[i][0] * v[0] + a[i][1] * v[1] + a[i][2] * v[2] + b[i][0] * r[0] +
-                 b[i][1] * r[1] + b[i][2] * r[2];
+      v_out[i] = a[i][0] * v[0] + a[i][1] * v[1] + a[i][2] * v[2];
     }
+    if (!has_rate) return;
+    for (int i = 0; i < 3; ++i) v_out[i] += b[i][0] * r[0] + b[i][1] * r[1] + b[i][2] * r[2];
   }
 };
 
-// The map of rotate_along_chain(from, to, ds50_utc), read off its images of
-// the unit positions. Fails only for a non-finite instant.
+// The map of rotate_along_chain(from, to, ds50_utc), read off each link's
+// images of unit vectors and composed. Fails only for a non-finite instant.
 Result<FrameMap> frame_map(ReferenceFrame from, ReferenceFrame to, double ds50_utc);
 
 }  // namespace qv
