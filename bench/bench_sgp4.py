@@ -20,8 +20,10 @@ import numpy as np
 from sgp4.api import WGS72, Satrec, SatrecArray
 from sgp4.exporter import export_tle
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from cxx_build import cxx_program  # noqa: E402
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-BUILD = pathlib.Path(os.environ.get("QUORVANE_BENCH_BUILD", ROOT / "build" / "cxx-tests"))
 SETS = 1000
 TIMES = 1440
 
@@ -47,20 +49,6 @@ def mixed_sets(count, seed=7):
     return lines
 
 
-def build_bench_program():
-    cmake = pathlib.Path(sys.executable).parent / "cmake"
-    ninja = pathlib.Path(sys.executable).parent / "ninja"
-    # A folder configured before keeps its options (a developer's own build
-    # with the extension, say); only a new one is configured here.
-    if not (BUILD / "CMakeCache.txt").exists():
-        subprocess.run([str(cmake), "-S", str(ROOT), "-B", str(BUILD), "-G", "Ninja",
-                        f"-DCMAKE_MAKE_PROGRAM={ninja}", "-DQUORVANE_BUILD_EXTENSION=OFF",
-                        "-DQUORVANE_BUILD_CXX_TESTS=ON"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run([str(cmake), "--build", str(BUILD), "-j2", "--target", "sgp4_bench"],
-                   check=True, stdout=subprocess.DEVNULL)
-    return BUILD / "saal" / "sgp4_bench"
-
-
 def satrec_array_rate(lines):
     sats = SatrecArray([Satrec.twoline2rv(lines[k], lines[k + 1], WGS72)
                         for k in range(0, len(lines), 2)])
@@ -77,7 +65,7 @@ def satrec_array_rate(lines):
 
 
 def main():
-    program = build_bench_program()
+    program = cxx_program("sgp4_bench", "saal/sgp4_bench")
     lines = mixed_sets(SETS)
     with tempfile.TemporaryDirectory() as tmp:
         path = pathlib.Path(tmp) / "mixed.tle"

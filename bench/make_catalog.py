@@ -6,10 +6,10 @@ shrinks with the count so small files keep the same shape):
 
   22%  dense LEO shells: 550 km 53.0 deg, 540 km 97.6 deg, 570 km 70.0 deg,
        1200 km 87.9 deg, Walker-phased planes and slots with 1 to several
-       objects per slot (slot mates share an epoch and differ by metres to
-       kilometres), 8% of each shell raising or lowering below it
+       objects per slot (slot mates share an epoch and trail each other by
+       35-180 km, a launch train), 8% of each shell raising or lowering below it
   10%  sun-synchronous payloads, 500-900 km
-  20%  debris clouds from four breakups (850 km 98.8 deg 1.2 h before the
+  20%  debris clouds from four breakups (850 km 98.8 deg 2.4 d before the
        screening day, 480 km 82 deg 1.1 d, 780 km 86.4 deg 2.0 d, 1400 km
        74 deg 2.7 d): every fragment starts at the parent's position at the
        breakup with an isotropic delta-v of 10-300 m/s, its epoch the breakup
@@ -17,8 +17,8 @@ shrinks with the count so small files keep the same shape):
    7%  LEO rocket bodies, slightly eccentric
    2.5% MEO navigation shells: 20 200 km 55 deg, 23 200 km 56 deg, 19 100 km
        64.8 deg, 21 500 km 55 deg
-   4%  GEO belt: station-kept with co-located clusters (members within a few
-       km), drifting above and below, uncontrolled inclined up to 15 deg
+   4%  GEO belt: station-kept with co-located clusters (members within
+       +-0.05 deg of longitude), drifting above and below, uncontrolled inclined up to 15 deg
    1%  Molniya (e ~ 0.7, 63.4 deg, 12 h)
    2.5% GTO objects
 
@@ -59,7 +59,7 @@ SHELLS = [  # altitude km, inclination deg, planes, slots per plane, node spread
     (1200.0, 87.9, 18, 36, 180.0, 0.15),
 ]
 BREAKUPS = [  # altitude km, inclination deg, days before the screening start, share, name
-    (850.0, 98.8, 0.05, 0.35, "METSAT 4"),
+    (850.0, 98.8, 2.4, 0.35, "METSAT 4"),
     (480.0, 82.0, 1.1, 0.20, "TESTSAT 1"),
     (780.0, 86.4, 2.0, 0.25, "COMSAT 33"),
     (1400.0, 74.0, 2.7, 0.20, "LV-3 R/B"),
@@ -155,7 +155,7 @@ def one_shell(rng, count, alt, inc, planes, slots, spread, index):
     raan = spread * plane / planes
     u = 360.0 * (slot / slots + plane / (planes * slots))
     dalt = np.where(mates, rng.normal(0.0, 0.2, kept), 0.0)
-    du = np.where(mates, rng.choice([-1.0, 1.0], kept) * rng.uniform(0.01, 0.08, kept), 0.0)
+    du = np.where(mates, rng.choice([-1.0, 1.0], kept) * rng.uniform(0.3, 1.5, kept), 0.0)
     draan = np.where(mates, rng.normal(0.0, 0.005, kept), 0.0)
     alts = np.concatenate([alt + dalt, alt - rng.uniform(10.0, 200.0, moving)])
     pop["n"] = rev_per_day(alts)
@@ -286,7 +286,7 @@ def geo(rng, count):
         sizes.append(int(min(rng.choice([1, 1, 2, 3, 4]), kept - sum(sizes))))
     cluster = np.repeat(np.arange(len(sizes)), sizes)
     cluster_lon = rng.uniform(0.0, 360.0, len(sizes))
-    lon = cluster_lon[cluster] + rng.uniform(-0.004, 0.004, kept)
+    lon = cluster_lon[cluster] + rng.uniform(-0.05, 0.05, kept)
     ks = slice(0, kept)
     pop["n"][ks] = SIDEREAL_REV_PER_DAY + rng.normal(0.0, 2e-6, kept)
     pop["e"][ks] = rng.uniform(0.0, 4e-4, kept)

@@ -5,6 +5,7 @@
 
 #include "bodies/constellation.h"
 #include "events/close_approach_search.h"
+#include "events/horizon_access_binding.h"
 #include "lib/python/binding.h"
 #include "lib/python/keyed.h"
 #include "lib/python/progress.h"
@@ -95,6 +96,8 @@ void bind_constellation(nb::module_& m) {
                       PyExc_ValueError);
       },
       {"start", "end", "distance_threshold", opt("progress")});
+  def_method(cls, "get_horizon_access_report", &constellation_access_report,
+             {"site", "start", "end", "min_el", "min_duration"});
 }
 
 }  // namespace qv::py

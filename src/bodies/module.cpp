@@ -1,4 +1,5 @@
 #include "bodies/constellation_binding.h"
+#include "bodies/observatory_binding.h"
 #include "bodies/satellite_binding.h"
 #include "lib/python/binding.h"
 #include "lib/python/submodules.h"
@@ -10,6 +11,9 @@ namespace qv::py {
 void register_bodies_module(nb::module_& m) {
   bind_satellite(m);
   bind_constellation(m);
+  bind_earth(m);
+  bind_sensor(m);
+  bind_observatory(m);
 }
 
 }  // namespace qv::py

@@ -6,6 +6,7 @@
 
 #include "bodies/satellite.h"
 #include "events/close_approach_search.h"
+#include "events/horizon_access_binding.h"
 #include "lib/python/binding.h"
 
 namespace qv::py {
@@ -87,6 +88,8 @@ void bind_satellite(nb::module_& m) {
                       PyExc_ValueError);
       },
       {"other", "start_epoch", "end_epoch", "distance_threshold"});
+  def_method(cls, "get_observatory_access_report", &satellite_access_report,
+             {"observatories", "start", "end", "min_el", "min_duration"});
 }
 
 }  // namespace qv::py

@@ -8,6 +8,7 @@
 
 #include "elements/ephemeris.h"
 #include "events/close_approach.h"
+#include "events/horizon_access_binding.h"
 #include "lib/python/binding.h"
 #include "lib/python/numpy_arrays.h"
 
@@ -74,6 +75,8 @@ void bind_ephemeris(nb::module_& m) {
         return ephemeris_close_approach(*e.handle, *other.handle, distance_threshold);
       },
       {"other", "distance_threshold"});
+  def_method(cls, "get_horizon_accesses", &ephemeris_horizon_accesses,
+             {"sensor", "min_el", "min_duration"});
   cls.def("to_numpy", &ephemeris_arrays,
           nb::sig("def to_numpy(self) -> tuple[numpy.ndarray, numpy.ndarray]"), kToNumpyDoc);
 }

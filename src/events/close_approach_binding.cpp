@@ -89,6 +89,19 @@ void bind_close_approach_report(nb::module_& m) {
   def_readonly(cls, "start", [](const R& r) { return r.start; });
   def_readonly(cls, "end", [](const R& r) { return r.end; });
   def_readonly(cls, "distance_threshold", [](const R& r) { return r.distance_threshold; });
+  def_readonly(cls, "screening_counts", [](const R& r) -> nb::object {
+    if (!r.counts) return nb::none();
+    const screening::Counts& c = *r.counts;
+    nb::dict out;
+    out["satellites"] = c.targets;
+    out["shell_pairs"] = c.shell_pairs;
+    out["filter_visits"] = c.visits;
+    out["candidate_pairs"] = c.candidate_pairs;
+    out["candidate_intervals"] = c.candidate_intervals;
+    out["local_minima"] = c.brackets;
+    out["approaches"] = c.approaches;
+    return out;
+  });
   cls.def("to_numpy", &report_records, nb::sig("def to_numpy(self) -> numpy.ndarray"),
           kToNumpyDoc);
   cls.def("to_pandas", &report_frame, nb::sig("def to_pandas(self) -> pandas.DataFrame"),

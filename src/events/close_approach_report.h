@@ -1,9 +1,11 @@
 // The close approaches found over a window, with the window and threshold.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "events/close_approach.h"
+#include "events/screening/screening.h"
 
 namespace qv {
 
@@ -12,6 +14,9 @@ struct CloseApproachReport {
   Epoch start;
   Epoch end;
   double distance_threshold = 0.0;  // km
+  // How many satellites, pairs and intervals each stage of the screening
+  // kept; none for a report not made by a screening.
+  std::optional<screening::Counts> counts;
 };
 
 }  // namespace qv

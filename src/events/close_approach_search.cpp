@@ -90,7 +90,9 @@ Result<CloseApproachReport> ca_report_vs_one(Constellation& constellation, Satel
   }
   screening::Options options;
   options.progress = progress;
-  for (const auto& found : screening::screen_one_against(primary, targets, *window, options)) {
+  report.counts.emplace();
+  for (const auto& found :
+       screening::screen_one_against(primary, targets, *window, options, &*report.counts)) {
     report.close_approaches.push_back(
         record(sat, *others[found.secondary], found.minimum, start.time_system));
   }
@@ -130,10 +132,12 @@ Result<CloseApproachReport> vs_many(Constellation& constellation, const Epoch& s
     targets.push_back(target_of(member));
     if (first_side) options.side.push_back(first_side->count(member.id()) ? 0 : 1);
   }
-  for (const auto& found : screening::screen_all_pairs(targets, *window, options, counts)) {
+  report.counts.emplace();
+  for (const auto& found : screening::screen_all_pairs(targets, *window, options, &*report.counts)) {
     report.close_approaches.push_back(record(*screened[found.primary], *screened[found.secondary],
                                              found.minimum, start.time_system));
   }
+  if (counts) *counts = *report.counts;
   return report;
 }
 

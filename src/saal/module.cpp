@@ -6,6 +6,8 @@ namespace qv::py {
 
 void register_saal_module(nb::module_& m) {
   bind_main_interface(m);
+  bind_sensor_interface(m);
+  bind_saal_sensor(m);
   bind_ext_ephem_interface(m);
   bind_tle_interface(m);
 }

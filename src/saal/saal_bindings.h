@@ -6,6 +6,8 @@
 namespace qv::py {
 
 void bind_main_interface(nanobind::module_& m);
+void bind_sensor_interface(nanobind::module_& m);
+void bind_saal_sensor(nanobind::module_& m);
 void bind_ext_ephem_interface(nanobind::module_& m);
 void bind_tle_interface(nanobind::module_& m);
 

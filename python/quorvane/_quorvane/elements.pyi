@@ -1,7 +1,9 @@
 import numpy
 
 from .enums import Classification, KeplerianType, ReferenceFrame
-from .time import Epoch
+from .bodies import Observatory
+from .events import CloseApproach, HorizonAccess
+from .time import Epoch, TimeSpan
 
 class Ephemeris:
     def __init__(self, satellite_id: str, norad_id: int | None, state: CartesianState) -> None: ...
@@ -14,6 +16,10 @@ class Ephemeris:
     @property
     def number_of_states(self) -> int: ...
     def get_state_at_epoch(self, epoch: Epoch) -> CartesianState | None: ...
+    def get_close_approach(self, other: Ephemeris,
+                           distance_threshold: float) -> CloseApproach | None: ...
+    def get_horizon_accesses(self, sensor: Ephemeris, min_el: float,
+                             min_duration: TimeSpan) -> list[HorizonAccess] | None: ...
     def to_numpy(self) -> tuple[numpy.ndarray, numpy.ndarray]: ...
 
 class OrbitPlotState:
@@ -249,3 +255,65 @@ class TLE:
     def lines(self) -> tuple[str, str]: ...
     @property
     def cartesian_state(self) -> CartesianState: ...
+
+class HorizonElements:
+    def __init__(self, azimuth: float, elevation: float) -> None: ...
+    azimuth: float
+    elevation: float
+    range: float | None
+    range_rate: float | None
+    azimuth_rate: float | None
+    elevation_rate: float | None
+    @property
+    def xa_rae(self) -> list[float]: ...
+
+class HorizonState:
+    def __init__(self, epoch: Epoch, elements: HorizonElements) -> None: ...
+    epoch: Epoch
+    elements: HorizonElements
+    azimuth: float
+    elevation: float
+    range: float | None
+    range_rate: float | None
+    azimuth_rate: float | None
+    elevation_rate: float | None
+    @staticmethod
+    def from_teme_states(sensor_teme: CartesianState,
+                         target_teme: CartesianState) -> HorizonState: ...
+    @staticmethod
+    def from_topocentric_state(state: TopocentricState, observer: Observatory) -> HorizonState: ...
+
+class TopocentricElements:
+    def __init__(self, right_ascension: float, declination: float) -> None: ...
+    right_ascension: float
+    declination: float
+    range: float | None
+    range_rate: float | None
+    right_ascension_rate: float | None
+    declination_rate: float | None
+    @property
+    def observed_direction(self) -> CartesianVector: ...
+    @staticmethod
+    def from_j2000(epoch: Epoch, right_ascension: float,
+                   declination: float) -> TopocentricElements: ...
+
+class TopocentricState:
+    def __init__(self, epoch: Epoch, elements: TopocentricElements) -> None: ...
+    @property
+    def epoch(self) -> Epoch: ...
+    @property
+    def elements(self) -> TopocentricElements: ...
+    @property
+    def right_ascension(self) -> float: ...
+    @property
+    def declination(self) -> float: ...
+    @property
+    def range(self) -> float | None: ...
+    @property
+    def range_rate(self) -> float | None: ...
+    @property
+    def right_ascension_rate(self) -> float | None: ...
+    @property
+    def declination_rate(self) -> float | None: ...
+    @staticmethod
+    def from_horizon_state(state: HorizonState, observer: Observatory) -> TopocentricState: ...

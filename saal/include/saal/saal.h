@@ -328,6 +328,51 @@ int ObsRemove(Key obs_key);
 int ObsGetCount();
 
 // ---- libsensor -----------------------------------------------------------
+// Slots of the 128-value sensor array (the card columns are in docs/formats.md).
+inline constexpr int XA_SEN_GEN_SENNUM = 0;
+inline constexpr int XA_SEN_GEN_VIEWTYPE = 1;  // SENVIEW_* code
+inline constexpr int XA_SEN_GEN_MINRNG = 3;
+inline constexpr int XA_SEN_GEN_MAXRNG = 4;
+inline constexpr int XA_SEN_GEN_RRLIM = 5;
+inline constexpr int XA_SEN_GEN_RNGLIMFLG = 6;  // 0 apply the range limits, 1 ignore them
+inline constexpr int XA_SEN_GEN_SMSEN = 7;      // 1 mobile sensor
+inline constexpr int XA_SEN_GRN_LOCTYPE = 10;   // SENLOC_* code
+inline constexpr int XA_SEN_GRN_POS1 = 11;
+inline constexpr int XA_SEN_GRN_POS2 = 12;
+inline constexpr int XA_SEN_GRN_POS3 = 13;
+inline constexpr int XA_SEN_GRN_ASTROLAT = 14;
+inline constexpr int XA_SEN_GRN_ASTROLON = 15;
+inline constexpr int XA_SEN_GRN_ECITIME = 16;
+inline constexpr int XA_SEN_VIS_MINEL = 20;
+inline constexpr int XA_SEN_VIS_MAXEL = 21;
+inline constexpr int XA_SEN_VIS_MINAZ = 22;
+inline constexpr int XA_SEN_VIS_MAXAZ = 23;
+inline constexpr int XA_SEN_GEN_AZSIGMA = 110;
+inline constexpr int XA_SEN_GEN_ELSIGMA = 111;
+inline constexpr int XA_SEN_GEN_RGSIGMA = 112;
+inline constexpr int XA_SEN_GEN_RRSIGMA = 113;
+inline constexpr int XA_SEN_GEN_ARSIGMA = 114;
+inline constexpr int XA_SEN_GEN_ERSIGMA = 115;
+inline constexpr int XA_SEN_GEN_AZBIAS = 116;
+inline constexpr int XA_SEN_GEN_ELBIAS = 117;
+inline constexpr int XA_SEN_GEN_RGBIAS = 118;
+inline constexpr int XA_SEN_GEN_RRBIAS = 119;
+inline constexpr int XA_SEN_GEN_TIMEBIAS = 120;
+inline constexpr int XA_SEN_SIZE = 128;
+// Location types: Earth-fixed position (1, 2), geodetic latitude, longitude
+// and height (3), no fixed site (4), carried by a satellite (5).
+inline constexpr int SENLOC_EFG = 1;
+inline constexpr int SENLOC_EFG_SURVEYED = 2;
+inline constexpr int SENLOC_LLH = 3;
+inline constexpr int SENLOC_NONE = 4;
+inline constexpr int SENLOC_ORBITING = 5;
+// View types: elevation limits all round (dome), or an azimuth-elevation box.
+inline constexpr int SENVIEW_DOME = 1;
+inline constexpr int SENVIEW_BOX = 2;
+// SensorLoadCard takes one sensor: its location card and its limits card,
+// one per line. SensorLoadFile loads every complete, valid sensor of a file
+// and fails, naming each broken line, if any card could not be loaded.
+// SensorGetLoaded order: 0 load order, 1 ascending sensor number.
 int SensorDataToArray(Key sen_key, double xa_sen[128], char* xs_sen_out);
 int SensorGetCount();
 int SensorGetLoaded(int order, Key* keys_out);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "events/screening/pair_search.h"
 
@@ -9,93 +10,98 @@ namespace qv::screening {
 
 namespace {
 
-// Cells per axis are offset into 21 bits each: +-2^20 cells of at least
-// 100 km span any orbit the layer propagates.
+// Cell coordinates are offset into 21 bits each. Far-out cells wrap onto
+// others; that only adds pair tests (and repeated visits), never loses one,
+// since both boxes of a pair hash their shared cells alike.
 constexpr std::int64_t kCellOffset = std::int64_t{1} << 20;
-constexpr double kSmallestCellKm = 100.0;
+constexpr std::uint64_t kCellMask = (std::uint64_t{1} << 21) - 1;
+constexpr double kSmallestCellKm = 20.0;
+// Cells twice the mean box size: the fastest on a 30 000-object catalog
+// (fewer entries per box against more overlap tests per cell).
+constexpr double kCellPerBoxSize = 2.0;
 // A box covering more cells than this (a degenerate state far out, moving
 // absurdly fast) is not hashed but tested against every box.
-constexpr std::int64_t kMostCellsPerBox = 512;
-
-std::int64_t cell_index(double x, double cell_km) {
-  return static_cast<std::int64_t>(std::floor(x / cell_km)) + kCellOffset;
-}
+constexpr double kMostCellsPerBox = 512.0;
 
 std::uint64_t pack(std::int64_t i, std::int64_t j, std::int64_t k) {
-  return (static_cast<std::uint64_t>(i) << 42) | (static_cast<std::uint64_t>(j) << 21) |
-         static_cast<std::uint64_t>(k);
+  auto bits = [](std::int64_t c) { return static_cast<std::uint64_t>(c + kCellOffset) & kCellMask; };
+  return (bits(i) << 42) | (bits(j) << 21) | bits(k);
 }
 
 std::uint32_t bucket_of(std::uint64_t cell, std::uint32_t mask) {
-  std::uint64_t z = cell * 0x9E3779B97F4A7C15ULL;
-  return static_cast<std::uint32_t>(z >> 32) & mask;
+  const std::uint64_t z = cell * 0x9E3779B97F4A7C15ULL;
+  return static_cast<std::uint32_t>(z >> 40) & mask;
 }
+
+// Single precision rounded outwards: the conversion errs by at most half a
+// unit in the last place (2^-24 relative), so a margin of 2^-22 relative
+// plus a millimetre keeps the box around the double-precision one.
+float down(double x) { return static_cast<float>(x - std::fabs(x) * 0x1p-22 - 1e-6); }
+float up(double x) { return static_cast<float>(x + std::fabs(x) * 0x1p-22 + 1e-6); }
 
 }  // namespace
 
-std::uint64_t BroadPhase::cell_of(double x, double y, double z) const {
-  return pack(cell_index(x, cell_km_), cell_index(y, cell_km_), cell_index(z, cell_km_));
+std::int64_t BroadPhase::cell_index(float x) const {
+  // Clamped so that states absurdly far out still convert (into large boxes).
+  return static_cast<std::int64_t>(std::clamp(std::floor(x * inverse_cell_), -1e12, 1e12));
 }
 
 std::uint64_t BroadPhase::low_corner_cell(const Box& a, const Box& b) const {
-  return cell_of(std::max(a.lo[0], b.lo[0]), std::max(a.lo[1], b.lo[1]),
-                 std::max(a.lo[2], b.lo[2]));
+  return pack(cell_index(std::max(a.lo[0], b.lo[0])), cell_index(std::max(a.lo[1], b.lo[1])),
+              cell_index(std::max(a.lo[2], b.lo[2])));
 }
 
 void BroadPhase::build(const SampleBlock& block, std::size_t k, double seconds,
                        double threshold_km, const std::vector<std::uint32_t>& members,
                        std::vector<double>& errors) {
   const std::size_t n = members.size();
+  errors.assign(n, 0.0);
   boxes_.resize(n);
-  errors.resize(n);
   double extent_sum = 0.0;
-  for (std::size_t m = 0; m < n; ++m) {
+  std::size_t boxed = 0;
+  for (std::uint32_t m = 0; m < n; ++m) {
     const std::uint32_t s = members[m];
     Box& box = boxes_[m];
     if (!block.usable(k, s) || !block.usable(k + 1, s)) {
-      // An unusable member gets an empty box, which overlaps nothing.
-      for (int a = 0; a < 3; ++a) box.lo[a] = 1.0, box.hi[a] = -1.0;
-      errors[m] = 0.0;
+      // An unusable member gets an empty box, which meets nothing.
+      for (int a = 0; a < 3; ++a) box.lo[a] = 1.0f, box.hi[a] = -1.0f;
       continue;
     }
     const Sample& p = block.at(k, s);
     const Sample& q = block.at(k + 1, s);
     errors[m] = chord_error_km(p, q, seconds);
     const double grow = errors[m] + 0.5 * threshold_km;
-    double largest = 0.0;
     for (int a = 0; a < 3; ++a) {
-      box.lo[a] = std::min(p.r[a], q.r[a]) - grow;
-      box.hi[a] = std::max(p.r[a], q.r[a]) + grow;
-      largest = std::max(largest, box.hi[a] - box.lo[a]);
+      box.lo[a] = down(std::min(p.r[a], q.r[a]) - grow);
+      box.hi[a] = up(std::max(p.r[a], q.r[a]) + grow);
     }
-    extent_sum += largest;
+    extent_sum += std::max({box.hi[0] - box.lo[0], box.hi[1] - box.lo[1], box.hi[2] - box.lo[2]});
+    ++boxed;
   }
-  cell_km_ = std::max(kSmallestCellKm, n > 0 ? extent_sum / static_cast<double>(n) : 1.0);
+  const double mean_extent = boxed > 0 ? extent_sum / static_cast<double>(boxed) : 1.0;
+  inverse_cell_ = 1.0 / std::max(kSmallestCellKm, kCellPerBoxSize * mean_extent);
 
   unsorted_.clear();
   large_.clear();
   is_large_.assign(n, 0);
-  for (std::uint32_t m = 0; m < n; ++m) {
-    const Box& box = boxes_[m];
+  for (std::uint32_t b = 0; b < n; ++b) {
+    const Box& box = boxes_[b];
     if (box.lo[0] > box.hi[0]) continue;
     std::int64_t lo[3], hi[3];
     double cells = 1.0;
     for (int a = 0; a < 3; ++a) {
-      const double first = std::floor(box.lo[a] / cell_km_), last = std::floor(box.hi[a] / cell_km_);
-      cells *= last - first + 1.0;
+      lo[a] = cell_index(box.lo[a]);
+      hi[a] = cell_index(box.hi[a]);
+      cells *= static_cast<double>(hi[a] - lo[a]) + 1.0;
     }
-    if (!(cells <= static_cast<double>(kMostCellsPerBox))) {
-      large_.push_back(m);
-      is_large_[m] = 1;
+    if (!(cells <= kMostCellsPerBox)) {
+      large_.push_back(b);
+      is_large_[b] = 1;
       continue;
-    }
-    for (int a = 0; a < 3; ++a) {
-      lo[a] = cell_index(box.lo[a], cell_km_);
-      hi[a] = cell_index(box.hi[a], cell_km_);
     }
     for (std::int64_t i = lo[0]; i <= hi[0]; ++i) {
       for (std::int64_t j = lo[1]; j <= hi[1]; ++j) {
-        for (std::int64_t c = lo[2]; c <= hi[2]; ++c) unsorted_.push_back({pack(i, j, c), m});
+        for (std::int64_t c = lo[2]; c <= hi[2]; ++c) unsorted_.push_back({pack(i, j, c), b});
       }
     }
   }
@@ -110,9 +116,8 @@ void BroadPhase::build(const SampleBlock& block, std::size_t k, double seconds,
   for (const Entry& e : unsorted_) ++bucket_start_[bucket_of(e.cell, mask) + 1];
   for (std::uint32_t b = 0; b < buckets; ++b) bucket_start_[b + 1] += bucket_start_[b];
   entries_.resize(unsorted_.size());
-  std::vector<std::uint32_t>& next = scratch_;
-  next.assign(bucket_start_.begin(), bucket_start_.end() - 1);
-  for (const Entry& e : unsorted_) entries_[next[bucket_of(e.cell, mask)]++] = e;
+  scratch_.assign(bucket_start_.begin(), bucket_start_.end() - 1);
+  for (const Entry& e : unsorted_) entries_[scratch_[bucket_of(e.cell, mask)]++] = e;
 }
 
 }  // namespace qv::screening

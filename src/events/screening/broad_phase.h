@@ -1,8 +1,12 @@
-// The broad phase of one grid interval: each satellite's chord box, grown
-// by its chord error and half the threshold, hashed into a uniform grid of
-// cells; pairs whose boxes overlap are the only ones that may come within
-// the threshold (two disjoint grown boxes keep their chords, and so the
-// paths, at least the threshold apart).
+// The broad phase of one grid interval. Each satellite's chord box, grown
+// by its chord error and half the threshold, is hashed into a uniform grid
+// of cells. Two satellites may come within the threshold during the
+// interval only if their boxes overlap: their paths stay within the chord
+// error of their chords, so disjoint grown boxes keep them at least the
+// threshold apart. Boxes are stored in single precision, rounded outwards.
+// (Cutting chords into sub-chords, and cells of one box size, both measured
+// slower on a 30 000-object catalog: more entries cost more than the
+// overlap tests they save.)
 #pragma once
 
 #include <cstddef>
@@ -14,8 +18,8 @@
 namespace qv::screening {
 
 struct Box {
-  double lo[3];
-  double hi[3];
+  float lo[3];
+  float hi[3];
 };
 
 class BroadPhase {
@@ -25,29 +29,31 @@ class BroadPhase {
   void build(const SampleBlock& block, std::size_t k, double seconds, double threshold_km,
              const std::vector<std::uint32_t>& members, std::vector<double>& errors);
 
-  // Calls visit(a, b) once for every overlapping pair of member positions
-  // a < b (indices into `members`).
+  // Calls visit(a, b) for every pair of member positions a < b whose boxes
+  // overlap; a pair may be visited more than once.
   template <class Visit>
   void for_each_overlap(const Visit& visit) const {
+    const Entry* entries = entries_.data();
+    const Box* boxes = boxes_.data();
     for (std::size_t bucket = 0; bucket + 1 < bucket_start_.size(); ++bucket) {
       const std::uint32_t begin = bucket_start_[bucket], end = bucket_start_[bucket + 1];
       for (std::uint32_t x = begin; x < end; ++x) {
+        const Entry p = entries[x];
+        const Box& box_p = boxes[p.box];
         for (std::uint32_t y = x + 1; y < end; ++y) {
-          const Entry& p = entries_[x];
-          const Entry& q = entries_[y];
-          if (p.cell != q.cell || !overlap(boxes_[p.box], boxes_[q.box])) continue;
+          const Entry q = entries[y];
+          if (p.cell != q.cell || !overlap(box_p, boxes[q.box])) continue;
           // A pair sharing several cells is reported from one: the cell
           // holding the low corner of the boxes' intersection.
-          if (p.cell != low_corner_cell(boxes_[p.box], boxes_[q.box])) continue;
+          if (p.cell != low_corner_cell(box_p, boxes[q.box])) continue;
           visit_ordered(visit, p.box, q.box);
         }
       }
     }
-    // Boxes too large to hash meet every other box directly.
-    for (std::size_t x = 0; x < large_.size(); ++x) {
-      const std::uint32_t l = large_[x];
+    // Boxes too large to hash meet every box directly.
+    for (const std::uint32_t l : large_) {
       for (std::uint32_t m = 0; m < boxes_.size(); ++m) {
-        if (m == l || (is_large_[m] && m < l) || !overlap(boxes_[l], boxes_[m])) continue;
+        if (m == l || (is_large_[m] && m < l) || !overlap(boxes[l], boxes[m])) continue;
         visit_ordered(visit, l, m);
       }
     }
@@ -56,7 +62,7 @@ class BroadPhase {
  private:
   struct Entry {
     std::uint64_t cell;
-    std::uint32_t box;
+    std::uint32_t box;  // the member's position
   };
 
   template <class Visit>
@@ -71,11 +77,11 @@ class BroadPhase {
     return a.lo[0] <= b.hi[0] && b.lo[0] <= a.hi[0] && a.lo[1] <= b.hi[1] && b.lo[1] <= a.hi[1] &&
            a.lo[2] <= b.hi[2] && b.lo[2] <= a.hi[2];
   }
-  std::uint64_t cell_of(double x, double y, double z) const;
+  std::int64_t cell_index(float x) const;
   std::uint64_t low_corner_cell(const Box& a, const Box& b) const;
 
-  double cell_km_ = 1.0;
-  std::vector<Box> boxes_;
+  double inverse_cell_ = 1.0;
+  std::vector<Box> boxes_;  // empty (lo > hi) for unusable members
   std::vector<Entry> unsorted_;
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> bucket_start_;

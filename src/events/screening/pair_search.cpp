@@ -88,8 +88,8 @@ double chord_error_km(const Sample& start, const Sample& end, double seconds) {
   return kModelAccelerationFactor * mu / (r_min * r_min) * h2_8;
 }
 
-bool may_come_within(const Sample& a0, const Sample& a1, double error_a, const Sample& b0,
-                     const Sample& b1, double error_b, double threshold_km) {
+double distance_lower_bound(const Sample& a0, const Sample& a1, double error_a, const Sample& b0,
+                            const Sample& b1, double error_b) {
   double p[3], q[3];
   for (int i = 0; i < 3; ++i) {
     p[i] = a0.r[i] - b0.r[i];
@@ -100,30 +100,32 @@ bool may_come_within(const Sample& a0, const Sample& a1, double error_a, const S
   const double u = qq > 0.0 ? std::clamp(-dot(p, q) / qq, 0.0, 1.0) : 0.0;
   double nearest[3];
   for (int i = 0; i < 3; ++i) nearest[i] = p[i] + u * q[i];
-  return norm(nearest) - (error_a + error_b) < threshold_km;
+  return norm(nearest) - (error_a + error_b);
 }
 
-double range_rate_numerator(const Sample& a, const Sample& b) {
-  return relative_sample(a, b).range_rate_numerator();
-}
-
-std::optional<Minimum> interval_minimum(saal::Key a, saal::Key b, double day0, double day1,
-                                        const Sample& a0, const Sample& a1, const Sample& b0,
-                                        const Sample& b1, const Window& window) {
+std::optional<Bracket> find_bracket(saal::Key a, saal::Key b, double day0, double day1,
+                                    const Sample& a0, const Sample& a1, const Sample& b0,
+                                    const Sample& b1, const Window& window) {
   const Relative start = relative_sample(a0, b0);
   const double g0 = start.range_rate_numerator();
-  const double g1 = range_rate_numerator(a1, b1);
-  const double seconds = (day1 - day0) * kSecondsPerDay;
-  std::optional<Minimum> found;
+  const double g1 = relative_sample(a1, b1).range_rate_numerator();
   if (g0 < 0.0 && g1 >= 0.0) {
-    const double guess = start.speed_squared() > 0.0 ? -g0 / start.speed_squared() : -1.0;
-    found = refine(a, b, day0, 0.0, seconds, guess);
-  } else if (g0 >= 0.0 && day0 == window.start_day) {
+    const double speed_squared = start.speed_squared();
+    return Bracket{0.0, (day1 - day0) * kSecondsPerDay,
+                   speed_squared > 0.0 ? -g0 / speed_squared : -1.0};
+  }
+  if (g0 >= 0.0 && day0 == window.start_day) {
     // A minimum just before the window's first sample, within tolerance.
     const double before = -kEpochToleranceDays * kSecondsPerDay;
     const auto rel = relative_at(a, b, day0 + before / kSecondsPerDay);
-    if (rel && rel->range_rate_numerator() < 0.0) found = refine(a, b, day0, before, 0.0, -1.0);
+    if (rel && rel->range_rate_numerator() < 0.0) return Bracket{before, 0.0, -1e9};
   }
+  return std::nullopt;
+}
+
+std::optional<Minimum> refine_minimum(saal::Key a, saal::Key b, double day0,
+                                      const Bracket& bracket, const Window& window) {
+  auto found = refine(a, b, day0, bracket.lo, bracket.hi, bracket.guess);
   if (!found || !(found->distance_km < window.threshold_km)) return std::nullopt;
   if (found->day < window.start_day - kEpochToleranceDays ||
       !(found->day < window.end_day - kEpochToleranceDays)) {

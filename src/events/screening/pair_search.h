@@ -1,6 +1,7 @@
 // The per-pair search of one grid interval: a bound that proves most
-// intervals hold no approach under the threshold, then the local minimum of
-// distance found and refined on states propagated directly by SGP4.
+// intervals hold no approach under the threshold, the intervals that hold a
+// local minimum of distance, and its refinement on states propagated
+// directly by SGP4.
 //
 // Why the bound is conservative. Between two grid samples h seconds apart, a
 // path whose acceleration never exceeds A stays within A h^2 / 8 of the
@@ -34,19 +35,10 @@ namespace qv::screening {
 // over an interval of `seconds`.
 double chord_error_km(const Sample& start, const Sample& end, double seconds);
 
-// Whether the two paths may come nearer than `threshold_km` over the
-// interval, given each path's chord error.
-bool may_come_within(const Sample& a0, const Sample& a1, double error_a, const Sample& b0,
-                     const Sample& b1, double error_b, double threshold_km);
-
-// dr . dv of `a` relative to `b` (km^2/s): negative while they approach.
-double range_rate_numerator(const Sample& a, const Sample& b);
-
-struct Minimum {
-  double day = 0.0;          // raw day count of the closest approach
-  double distance_km = 0.0;
-  double speed_km_s = 0.0;   // relative speed there
-};
+// A lower bound (km) on the distance of the two paths over the interval,
+// given each path's chord error.
+double distance_lower_bound(const Sample& a0, const Sample& a1, double error_a, const Sample& b0,
+                            const Sample& b1, double error_b);
 
 // The window's bounds on a reported minimum: from `start_day` (less the
 // epoch tolerance) to before `end_day` (less the tolerance).
@@ -56,14 +48,33 @@ struct Window {
   double threshold_km;
 };
 
-// The local minimum of distance inside interval [day0, day1] (samples s0, s1
-// of each satellite), refined by safeguarded Newton steps on the range rate
-// of directly propagated states until a step is below a microsecond; none
-// when the interval holds no minimum, a propagation fails, or the minimum is
-// outside the window or not under the threshold. The first interval of the
-// window also takes a minimum within the epoch tolerance before its start.
-std::optional<Minimum> interval_minimum(saal::Key a, saal::Key b, double day0, double day1,
-                                        const Sample& a0, const Sample& a1, const Sample& b0,
-                                        const Sample& b1, const Window& window);
+// Where a local minimum may lie inside an interval, in seconds after its
+// start: between `lo` and `hi`, first guess `guess` (the straight-line
+// prediction).
+struct Bracket {
+  double lo = 0.0;
+  double hi = 0.0;
+  double guess = 0.0;
+};
+
+// The bracket of the interval's local minimum, if it holds one. The first
+// interval of the window also brackets a minimum within the epoch tolerance
+// before its start (`a`, `b` propagate to check it).
+std::optional<Bracket> find_bracket(saal::Key a, saal::Key b, double day0, double day1,
+                                    const Sample& a0, const Sample& a1, const Sample& b0,
+                                    const Sample& b1, const Window& window);
+
+struct Minimum {
+  double day = 0.0;          // raw day count of the closest approach
+  double distance_km = 0.0;
+  double speed_km_s = 0.0;   // relative speed there
+};
+
+// The minimum inside `bracket` (seconds after `day0`), by safeguarded Newton
+// steps on the range rate of directly propagated states until a step is
+// below a microsecond; none when a propagation fails, or the minimum is
+// outside the window or not under the threshold.
+std::optional<Minimum> refine_minimum(saal::Key a, saal::Key b, double day0,
+                                      const Bracket& bracket, const Window& window);
 
 }  // namespace qv::screening

@@ -18,38 +18,41 @@ SampleGrid SampleGrid::over(double start_day, double end_day, double step_days) 
   return grid;
 }
 
-void SampleBlock::fill(const std::vector<saal::Key>& keys, const SampleGrid& grid,
-                       std::size_t first, std::size_t last) {
+SampleBlock::SampleBlock(const std::vector<saal::Key>& keys)
+    : set_(keys.empty() ? 0 : saal::Sgp4BatchSetCreate(static_cast<int>(keys.size()), keys.data())),
+      satellites_(keys.size()) {}
+
+SampleBlock::~SampleBlock() {
+  if (set_ > 0) (void)saal::Sgp4BatchSetRemove(set_);
+}
+
+void SampleBlock::fill(const SampleGrid& grid, std::size_t first, std::size_t last) {
   first_ = first;
   last_ = last;
-  satellites_ = keys.size();
   const std::size_t times = last - first + 1;
-  samples_.resize(times * satellites_);
-  usable_.assign(times * satellites_, 0);
-  std::vector<double> days(times);
-  for (std::size_t k = 0; k < times; ++k) days[k] = grid.day(first + k);
+  const std::size_t n = satellites_;
+  samples_.resize(times * n);
+  usable_.assign(times * n, 0);
+  if (set_ <= 0 || n == 0) return;
 
-  pool::parallel_for(satellites_, [&](std::size_t i) {
+  pool::parallel_for(times, [&](std::size_t t) {
     thread_local std::vector<double> columns;
     thread_local std::vector<int> errors;
-    columns.resize(6 * times);
-    errors.resize(times);
+    columns.resize(6 * n);
+    errors.assign(n, 1);
     double* c = columns.data();
-    const int result = saal::Sgp4PropDs50UtcBatch(keys[i], static_cast<int>(times), days.data(),
-                                                  c, c + times, c + 2 * times, c + 3 * times,
-                                                  c + 4 * times, c + 5 * times, errors.data());
-    // A call refused as a whole (an unknown key) reports failure with every
-    // entry's code zero: none of its zero states is usable.
-    if (result != 0 && std::all_of(errors.begin(), errors.end(), [](int e) { return e == 0; })) {
-      std::fill(errors.begin(), errors.end(), 1);
-    }
-    for (std::size_t k = 0; k < times; ++k) {
-      Sample& s = samples_[k * satellites_ + i];
+    // A failed call leaves the codes of the entries that failed non-zero;
+    // one refused as a whole (no such set) leaves them all at 1.
+    (void)saal::Sgp4BatchSetPropDs50Utc(set_, c, c + n, c + 2 * n, c + 3 * n, c + 4 * n,
+                                        c + 5 * n, errors.data(), grid.day(first + t));
+    Sample* out = &samples_[t * n];
+    std::uint8_t* ok = &usable_[t * n];
+    for (std::size_t i = 0; i < n; ++i) {
       for (int axis = 0; axis < 3; ++axis) {
-        s.r[axis] = c[axis * times + k];
-        s.v[axis] = c[(axis + 3) * times + k];
+        out[i].r[axis] = c[axis * n + i];
+        out[i].v[axis] = c[(axis + 3) * n + i];
       }
-      usable_[k * satellites_ + i] = errors[k] == 0 ? 1 : 0;
+      ok[i] = errors[i] == 0 ? 1 : 0;
     }
   });
 }

@@ -38,10 +38,15 @@ struct Sample {
 // read them. A sample whose propagation failed is marked unusable.
 class SampleBlock {
  public:
-  // Propagates every satellite over the block on the worker pool, one batch
-  // kernel call per satellite.
-  void fill(const std::vector<saal::Key>& keys, const SampleGrid& grid, std::size_t first,
-            std::size_t last);
+  // The satellites are packed once into a prepared batch set.
+  explicit SampleBlock(const std::vector<saal::Key>& keys);
+  ~SampleBlock();
+  SampleBlock(const SampleBlock&) = delete;
+  SampleBlock& operator=(const SampleBlock&) = delete;
+
+  // Propagates every satellite over the block, one batch call per grid
+  // time, the times spread over the worker pool.
+  void fill(const SampleGrid& grid, std::size_t first, std::size_t last);
 
   std::size_t first() const { return first_; }
   std::size_t last() const { return last_; }
@@ -53,6 +58,7 @@ class SampleBlock {
   }
 
  private:
+  saal::Key set_ = 0;  // 0 when the layer refused the set: nothing is usable
   std::size_t first_ = 0;
   std::size_t last_ = 0;
   std::size_t satellites_ = 0;

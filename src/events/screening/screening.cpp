@@ -3,6 +3,7 @@
 #include <oneapi/tbb/enumerable_thread_specific.h>
 
 #include <algorithm>
+#include <limits>
 #include <cstdint>
 #include <unordered_set>
 
@@ -19,16 +20,21 @@ namespace {
 // 90 MB for 30 000 satellites.
 constexpr std::size_t kIntervalsPerBlock = 60;
 
-struct Found {
+// A pair-interval that holds a local minimum, with the bound on its
+// distance there.
+struct Candidate {
   std::uint32_t a;
   std::uint32_t b;
-  Minimum minimum;
+  std::uint32_t k;
+  double lower_bound_km;
+  Bracket bracket;
 };
 
 // What each worker gathers; merged once at the end.
 struct WorkerLog {
-  std::vector<Found> found;
+  std::vector<Candidate> candidates;
   std::size_t candidate_intervals = 0;
+  std::size_t visits = 0;
   std::unordered_set<std::uint64_t> candidate_pairs;  // only when counting
 };
 
@@ -38,50 +44,21 @@ std::uint64_t pair_key(std::uint32_t a, std::uint32_t b) {
   return (static_cast<std::uint64_t>(a) << 32) | b;
 }
 
-// The nearest minimum of each pair (the earliest among equal distances),
-// ordered by pair.
-std::vector<PairApproach> nearest_per_pair(Logs& logs, Counts* counts) {
-  std::vector<Found> found;
-  std::unordered_set<std::uint64_t> pairs;
-  for (WorkerLog& log : logs) {
-    found.insert(found.end(), log.found.begin(), log.found.end());
-    if (counts) {
-      counts->candidate_intervals += log.candidate_intervals;
-      pairs.insert(log.candidate_pairs.begin(), log.candidate_pairs.end());
-    }
-  }
-  std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
-    if (x.a != y.a) return x.a < y.a;
-    if (x.b != y.b) return x.b < y.b;
-    return x.minimum.day < y.minimum.day;
-  });
-  std::vector<PairApproach> out;
-  for (const Found& f : found) {
-    if (!out.empty() && out.back().primary == f.a && out.back().secondary == f.b) {
-      if (f.minimum.distance_km < out.back().minimum.distance_km) out.back().minimum = f.minimum;
-      continue;
-    }
-    out.push_back({f.a, f.b, f.minimum});
-  }
-  if (counts) {
-    counts->candidate_pairs = pairs.size();
-    counts->approaches = out.size();
-  }
-  return out;
+SampleGrid grid_of(const Window& window, const Options& options) {
+  return SampleGrid::over(window.start_day, window.end_day,
+                          options.step_seconds / saal::kSecondsPerDay);
 }
 
-// Runs `per_interval(block, k, seconds, log)` for every grid interval, block
-// by block, the intervals of a block spread over the pool.
+// Runs `per_interval(block, k, day0, day1, seconds, log)` for every grid
+// interval, block by block, the intervals of a block spread over the pool.
 template <class PerInterval>
-void for_each_interval(const std::vector<saal::Key>& keys, const Window& window,
+void for_each_interval(const std::vector<saal::Key>& keys, const SampleGrid& grid,
                        const Options& options, Logs& logs, const PerInterval& per_interval) {
-  const SampleGrid grid =
-      SampleGrid::over(window.start_day, window.end_day, options.step_seconds / saal::kSecondsPerDay);
   if (grid.count < 2) return;
-  SampleBlock block;
+  SampleBlock block(keys);
   for (std::size_t first = 0; first < grid.intervals(); first += kIntervalsPerBlock) {
     const std::size_t last = std::min(first + kIntervalsPerBlock, grid.intervals());
-    block.fill(keys, grid, first, last);
+    block.fill(grid, first, last);
     pool::parallel_for(last - first, [&](std::size_t offset) {
       const std::size_t k = first + offset;
       const double seconds = (grid.day(k + 1) - grid.day(k)) * saal::kSecondsPerDay;
@@ -91,7 +68,7 @@ void for_each_interval(const std::vector<saal::Key>& keys, const Window& window,
   }
 }
 
-// The bound, then the refinement, of one pair over one interval.
+// The bound, then the bracket, of one pair over one interval.
 void search_pair_interval(const SampleBlock& block, std::size_t k, double day0, double day1,
                           saal::Key key_a, std::uint32_t sample_a, double error_a,
                           saal::Key key_b, std::uint32_t sample_b, double error_b,
@@ -101,39 +78,104 @@ void search_pair_interval(const SampleBlock& block, std::size_t k, double day0, 
   const Sample& a1 = block.at(k + 1, sample_a);
   const Sample& b0 = block.at(k, sample_b);
   const Sample& b1 = block.at(k + 1, sample_b);
-  if (!may_come_within(a0, a1, error_a, b0, b1, error_b, window.threshold_km)) return;
+  const double bound = distance_lower_bound(a0, a1, error_a, b0, b1, error_b);
+  if (!(bound < window.threshold_km)) return;
   ++log.candidate_intervals;
   if (counting) log.candidate_pairs.insert(pair_key(a, b));
-  if (auto m = interval_minimum(key_a, key_b, day0, day1, a0, a1, b0, b1, window)) {
-    log.found.push_back({a, b, *m});
+  if (auto bracket = find_bracket(key_a, key_b, day0, day1, a0, a1, b0, b1, window)) {
+    log.candidates.push_back({a, b, static_cast<std::uint32_t>(k), bound, *bracket});
   }
+}
+
+// Refines each pair's minima, nearest bound first, until no bound left can
+// beat the nearest minimum found; the result is ordered by pair.
+std::vector<PairApproach> nearest_per_pair(Logs& logs, const std::vector<saal::Key>& keys_a,
+                                           const std::vector<saal::Key>& keys_b,
+                                           const SampleGrid& grid, const Window& window,
+                                           Counts* counts) {
+  std::vector<Candidate> all;
+  std::unordered_set<std::uint64_t> pairs;
+  for (WorkerLog& log : logs) {
+    all.insert(all.end(), log.candidates.begin(), log.candidates.end());
+    if (counts) {
+      counts->candidate_intervals += log.candidate_intervals;
+      counts->visits += log.visits;
+      pairs.insert(log.candidate_pairs.begin(), log.candidate_pairs.end());
+    }
+  }
+  // The broad phase may visit a pair-interval twice.
+  std::sort(all.begin(), all.end(), [](const Candidate& x, const Candidate& y) {
+    if (x.a != y.a) return x.a < y.a;
+    if (x.b != y.b) return x.b < y.b;
+    return x.k < y.k;
+  });
+  all.erase(std::unique(all.begin(), all.end(),
+                        [](const Candidate& x, const Candidate& y) {
+                          return x.a == y.a && x.b == y.b && x.k == y.k;
+                        }),
+            all.end());
+  std::vector<std::size_t> group_start;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (i == 0 || all[i].a != all[i - 1].a || all[i].b != all[i - 1].b) group_start.push_back(i);
+  }
+  group_start.push_back(all.size());
+
+  const std::size_t groups = group_start.size() - 1;
+  std::vector<std::optional<Minimum>> best(groups);
+  pool::parallel_for(groups, [&](std::size_t g) {
+    std::vector<Candidate> group(all.begin() + static_cast<std::ptrdiff_t>(group_start[g]),
+                                 all.begin() + static_cast<std::ptrdiff_t>(group_start[g + 1]));
+    std::stable_sort(group.begin(), group.end(), [](const Candidate& x, const Candidate& y) {
+      return x.lower_bound_km < y.lower_bound_km;
+    });
+    std::optional<Minimum>& nearest = best[g];
+    for (const Candidate& c : group) {
+      if (nearest && c.lower_bound_km > nearest->distance_km) break;
+      const auto m = refine_minimum(keys_a[c.a], keys_b[c.b], grid.day(c.k), c.bracket, window);
+      if (!m) continue;
+      // Among equal distances the earliest stays.
+      if (!nearest || m->distance_km < nearest->distance_km ||
+          (m->distance_km == nearest->distance_km && m->day < nearest->day)) {
+        nearest = m;
+      }
+    }
+  });
+  std::vector<PairApproach> out;
+  for (std::size_t g = 0; g < groups; ++g) {
+    if (best[g]) out.push_back({all[group_start[g]].a, all[group_start[g]].b, *best[g]});
+  }
+  if (counts) {
+    counts->candidate_pairs = pairs.size();
+    counts->brackets = all.size();
+    counts->approaches = out.size();
+  }
+  return out;
 }
 
 bool usable_over(const SampleBlock& block, std::size_t k, std::uint32_t s) {
   return block.usable(k, s) && block.usable(k + 1, s);
 }
 
+// Pairs whose shells meet, counted in O(n log n): sorted by periapsis, a
+// pair meets when the later periapsis lies within the threshold above the
+// earlier orbit's apoapsis (the other conditions of the test cannot fail).
 void count_shell_pairs(const std::vector<Target>& targets, double threshold_km, Counts& counts) {
-  tbb::enumerable_thread_specific<std::size_t> partial(0);
-  pool::parallel_for(targets.size(), [&](std::size_t i) {
-    std::size_t n = 0;
-    for (std::size_t j = i + 1; j < targets.size(); ++j) {
-      n += shells_may_meet(targets[i], targets[j], threshold_km) ? 1 : 0;
-    }
-    partial.local() += n;
-  });
-  counts.shell_pairs = partial.combine([](std::size_t x, std::size_t y) { return x + y; });
+  std::vector<std::pair<double, double>> shells;
+  shells.reserve(targets.size());
+  for (const Target& t : targets) shells.emplace_back(t.periapsis_km, t.apoapsis_km);
+  std::sort(shells.begin(), shells.end());
+  std::size_t pairs = 0;
+  for (std::size_t i = 0; i < shells.size(); ++i) {
+    const double reach = shells[i].second + threshold_km;
+    const auto last = std::upper_bound(shells.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                       shells.end(), std::make_pair(reach, std::numeric_limits<double>::infinity()));
+    pairs += static_cast<std::size_t>(last - shells.begin()) - i - 1;
+  }
+  counts.shell_pairs = pairs;
 }
 
 }  // namespace
 
-bool shells_may_meet(const Target& p, const Target& q, double d) {
-  if (p.periapsis_km - d > q.apoapsis_km) return false;
-  if (q.periapsis_km > p.apoapsis_km + d) return false;
-  if (q.periapsis_km - d > p.apoapsis_km) return false;
-  if (p.periapsis_km > d + q.apoapsis_km) return false;
-  return true;
-}
 
 std::vector<PairApproach> screen_all_pairs(const std::vector<Target>& targets,
                                            const Window& window, const Options& options,
@@ -168,13 +210,18 @@ std::vector<PairApproach> screen_all_pairs(const std::vector<Target>& targets,
     }
   }
 
+  const SampleGrid grid = grid_of(window, options);
   Logs logs;
-  for_each_interval(keys, window, options, logs,
+  for_each_interval(keys, grid, options, logs,
                     [&](const SampleBlock& block, std::size_t k, double day0, double day1,
                         double seconds, WorkerLog& log) {
-    thread_local BroadPhase broad;
-    thread_local std::vector<double> errors;
+    thread_local BroadPhase broad_phase;
+    thread_local std::vector<double> error_of;
+    // References taken once: each use of a thread_local name costs a lookup.
+    BroadPhase& broad = broad_phase;
+    std::vector<double>& errors = error_of;
     auto visit = [&](std::uint32_t a, std::uint32_t b) {
+      ++log.visits;
       if (same_side(a, b) || !shells_may_meet(targets[a], targets[b], d)) return;
       search_pair_interval(block, k, day0, day1, keys[a], a, errors[a], keys[b], b, errors[b], a,
                            b, window, counting, log);
@@ -195,7 +242,7 @@ std::vector<PairApproach> screen_all_pairs(const std::vector<Target>& targets,
       }
     }
   });
-  return nearest_per_pair(logs, counts);
+  return nearest_per_pair(logs, keys, keys, grid, window, counts);
 }
 
 std::vector<PairApproach> screen_one_against(const Target& primary,
@@ -215,9 +262,10 @@ std::vector<PairApproach> screen_one_against(const Target& primary,
     counts->shell_pairs = screened.size();
   }
   const bool counting = counts != nullptr;
+  const SampleGrid grid = grid_of(window, options);
   Logs logs;
   if (!screened.empty()) {
-    for_each_interval(keys, window, options, logs,
+    for_each_interval(keys, grid, options, logs,
                       [&](const SampleBlock& block, std::size_t k, double day0, double day1,
                           double seconds, WorkerLog& log) {
       if (!usable_over(block, k, 0)) return;
@@ -231,7 +279,9 @@ std::vector<PairApproach> screen_one_against(const Target& primary,
       }
     });
   }
-  return nearest_per_pair(logs, counts);
+  // Candidates name the primary as 0 and a member by its index in `others`.
+  std::vector<saal::Key> other_keys(keys.begin() + 1, keys.end());
+  return nearest_per_pair(logs, {primary.key}, other_keys, grid, window, counts);
 }
 
 }  // namespace qv::screening

@@ -28,7 +28,13 @@ struct Target {
 
 // The shell test: a pair is dropped when either orbit's periapsis lies more
 // than the threshold above the other's apoapsis (compared as written).
-bool shells_may_meet(const Target& p, const Target& q, double threshold_km);
+inline bool shells_may_meet(const Target& p, const Target& q, double d) {
+  if (p.periapsis_km - d > q.apoapsis_km) return false;
+  if (q.periapsis_km > p.apoapsis_km + d) return false;
+  if (q.periapsis_km - d > p.apoapsis_km) return false;
+  if (p.periapsis_km > d + q.apoapsis_km) return false;
+  return true;
+}
 
 struct PairApproach {
   std::size_t primary = 0;    // index into the targets
@@ -39,8 +45,10 @@ struct PairApproach {
 struct Counts {
   std::size_t targets = 0;
   std::size_t shell_pairs = 0;          // pairs passing the shell test
+  std::size_t visits = 0;               // pair-intervals the broad phase passed on
   std::size_t candidate_pairs = 0;      // distinct pairs with an interval the bound kept
   std::size_t candidate_intervals = 0;  // pair-intervals the bound kept
+  std::size_t brackets = 0;             // of those, the ones holding a local minimum
   std::size_t approaches = 0;           // pairs reported
 };
 

@@ -341,6 +341,7 @@ nb::class_<T> add_unlisted_class(nb::module_& m, const char* name) {
   cls.attr("__module__") = "builtins";
   refuse_construction(cls, name);
   nb::delattr(m, name);
+  cls.inc_ref();  // no module holds the class: keep it for the life of the process
   return cls;
 }
 

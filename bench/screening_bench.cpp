@@ -1,0 +1,112 @@
+// Catalog screening, vs-many: loads an element-set file, screens it over a
+// window at a threshold on a pool of the given size, and prints one JSON
+// object with the stage counts, the times (filtered, and unfiltered when
+// asked), the ephemeris build rate and the peak resident set.
+//
+//   screening_bench FILE DAYS THRESHOLD_KM THREADS [unfiltered]
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <variant>
+
+#include "bodies/constellation.h"
+#include "events/close_approach_search.h"
+#include "events/screening/sample_grid.h"
+#include "lib/worker_pool.h"
+
+namespace {
+
+// CPU seconds of the whole process (every thread), for runs on a busy machine.
+double cpu_seconds() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// States per second of the sampling that the screening runs on.
+double sampling_rate(qv::Constellation& constellation, double start_day, double days) {
+  std::vector<saal::Key> keys;
+  for (const auto& [key, satellite] : constellation.members()) {
+    if (satellite->has_propagator()) keys.push_back(satellite->propagator()->tle().key());
+  }
+  const auto grid = qv::screening::SampleGrid::over(start_day, start_day + days, 60.0 / 86400.0);
+  qv::screening::SampleBlock block(keys);
+  const auto t0 = std::chrono::steady_clock::now();
+  for (std::size_t first = 0; first < grid.intervals(); first += 60) {
+    block.fill(grid, first, std::min(first + 60, grid.intervals()));
+  }
+  return static_cast<double>(keys.size() * grid.count) / seconds_since(t0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: %s FILE DAYS THRESHOLD_KM THREADS [unfiltered]\n", argv[0]);
+    return 2;
+  }
+  const std::string path = argv[1];
+  const double days = std::atof(argv[2]);
+  const double threshold = std::atof(argv[3]);
+  if (!qv::pool::create(static_cast<std::size_t>(std::atoi(argv[4])))) return 2;
+  saal::SetAllKeyMode(1);  // as the extension runs: copies of a set may coexist
+  const bool unfiltered = argc > 5 && std::string(argv[5]) == "unfiltered";
+
+  auto loaded = qv::TLECatalog::from_tle_file(path);
+  if (auto* error = std::get_if<qv::CatalogLoadError>(&loaded)) {
+    std::fprintf(stderr, "%s\n", error->message.c_str());
+    return 1;
+  }
+  auto constellation = qv::Constellation::from_tle_catalog(std::get<qv::TLECatalog>(loaded));
+  const qv::Epoch start{28103.0, qv::TimeSystem::UTC};  // 2026-12-10T00:00 UTC
+  const qv::Epoch end{start.days_since_1950 + days, qv::TimeSystem::UTC};
+
+  qv::screening::Counts counts;
+  auto t0 = std::chrono::steady_clock::now();
+  auto counted = qv::ca_report_vs_many(constellation, start, end, threshold, {}, &counts);
+  const double counted_s = seconds_since(t0);
+  // The timed run has no counting and finds the members' ephemerides cached.
+  t0 = std::chrono::steady_clock::now();
+  const double cpu0 = cpu_seconds();
+  auto filtered = qv::ca_report_vs_many(constellation, start, end, threshold);
+  const double filtered_s = seconds_since(t0);
+  const double filtered_cpu_s = cpu_seconds() - cpu0;
+  double unfiltered_s = -1.0;
+  bool same = true;
+  if (unfiltered) {
+    qv::screening::Options options;
+    options.broad_phase = false;
+    t0 = std::chrono::steady_clock::now();
+    auto all = qv::ca_report_vs_many(constellation, start, end, threshold, options);
+    unfiltered_s = seconds_since(t0);
+    const auto& x = all.value().close_approaches;
+    const auto& y = filtered.value().close_approaches;
+    same = x.size() == y.size();
+    for (std::size_t i = 0; same && i < x.size(); ++i) {
+      same = x[i].primary_id == y[i].primary_id && x[i].secondary_id == y[i].secondary_id &&
+             x[i].epoch.days_since_1950 == y[i].epoch.days_since_1950 &&
+             x[i].distance == y[i].distance;
+    }
+  }
+  const double rate = sampling_rate(constellation, start.days_since_1950, days);
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf(
+      "{\"objects\": %zu, \"shell_pairs\": %zu, \"visits\": %zu, \"candidate_pairs\": %zu, "
+      "\"candidate_intervals\": %zu, \"brackets\": %zu, \"approaches\": %zu, "
+      "\"records\": %zu, \"counted_s\": %.3f, \"filtered_s\": %.3f, \"filtered_cpu_s\": %.3f, \"unfiltered_s\": %.3f, "
+      "\"same_records\": %s, \"sampling_states_per_s\": %.0f, \"peak_rss_mb\": %.1f}\n",
+      counts.targets, counts.shell_pairs, counts.visits, counts.candidate_pairs, counts.candidate_intervals,
+      counts.brackets, counts.approaches, filtered.value().close_approaches.size(), counted_s,
+      filtered_s, filtered_cpu_s, unfiltered_s, same ? "true" : "false", rate,
+      static_cast<double>(usage.ru_maxrss) / 1024.0);
+  return counted ? 0 : 1;
+}

@@ -1,0 +1,102 @@
+import math
+
+import pytest
+
+from quorvane._quorvane.bodies import Constellation, Observatory, Satellite
+from quorvane._quorvane.elements import CartesianVector, TLE, TopocentricElements
+from quorvane._quorvane.enums import ReferenceFrame, TimeSystem
+from quorvane._quorvane.events import FieldOfViewReport
+from quorvane._quorvane.time import Epoch
+from test_satellite import DAY0, ORBITS, utc, xyz
+
+SITE = Observatory(30.0, 99.0, 0.2)
+EPOCH = utc(DAY0 + 0.2)
+
+
+def sats():
+    c = Constellation()
+    for orbit in ORBITS:
+        c.add("key-" + orbit, Satellite.from_tle(TLE.from_lines(*ORBITS[orbit])))
+    c.add("bare", Satellite())
+    return c
+
+
+def pointing_at(orbit):
+    view = SITE.get_topocentric_to_satellite(EPOCH, Satellite.from_tle(TLE.from_lines(*ORBITS[orbit])),
+                                             ReferenceFrame.TEME)
+    return TopocentricElements(view.right_ascension, view.declination)
+
+
+def test_member_on_the_axis_is_kept_at_threshold_zero():
+    report = SITE.get_field_of_view_report(EPOCH, pointing_at("GEO"), 0.0, sats(),
+                                           ReferenceFrame.TEME)
+    (only,) = report.candidates
+    assert only.satellite_id == "key-GEO"
+    expected = SITE.get_topocentric_to_satellite(
+        EPOCH, Satellite.from_tle(TLE.from_lines(*ORBITS["GEO"])), ReferenceFrame.TEME)
+    got = only.direction
+    for name in ("right_ascension", "declination", "range", "range_rate",
+                 "right_ascension_rate", "declination_rate"):
+        assert getattr(got, name) == pytest.approx(getattr(expected, name), rel=1e-12, abs=1e-12)
+    assert type(only).__name__ == "FieldOfViewCandidate"
+    assert xyz(report.sensor_position) == xyz(SITE.get_state_at_epoch(EPOCH).position)
+    assert report.fov_angle == 0.0 and report.reference_frame == ReferenceFrame.TEME
+
+
+@pytest.mark.parametrize("threshold, expected", [
+    (180.0, {"key-" + o for o in ORBITS}),
+    (-1.0, set()),
+    (float("nan"), set()),
+])
+def test_threshold_bounds(threshold, expected):
+    report = SITE.get_field_of_view_report(EPOCH, pointing_at("GEO"), threshold, sats(),
+                                           ReferenceFrame.TEME)
+    assert {c.satellite_id for c in report.candidates} == expected
+
+
+def test_j2000_changes_only_the_angles():
+    c = sats()
+    teme = SITE.get_field_of_view_report(EPOCH, pointing_at("GEO"), 180.0, c, ReferenceFrame.TEME)
+    j2000 = SITE.get_field_of_view_report(EPOCH, pointing_at("GEO"), 180.0, c,
+                                          ReferenceFrame.J2000)
+    a = {x.satellite_id: x.direction for x in teme.candidates}
+    b = {x.satellite_id: x.direction for x in j2000.candidates}
+    assert a.keys() == b.keys()
+    for k in a:
+        assert a[k].range == b[k].range and a[k].declination_rate == b[k].declination_rate
+        assert abs(a[k].right_ascension - b[k].right_ascension) > 0.1
+
+
+def test_the_cone_selects_by_angle():
+    geo_axis = pointing_at("GEO")
+    report = SITE.get_field_of_view_report(EPOCH, geo_axis, 30.0, sats(), ReferenceFrame.TEME)
+    axis = xyz(geo_axis.observed_direction)
+    for cand in report.candidates:
+        d = xyz(cand.direction.observed_direction)
+        assert math.degrees(math.acos(min(1.0, sum(p * q for p, q in zip(axis, d))))) <= 30.0
+
+
+def test_empty_constellation_and_constructor():
+    report = SITE.get_field_of_view_report(EPOCH, pointing_at("GEO"), 5.0, Constellation(),
+                                           ReferenceFrame.J2000)
+    assert report.candidates == []
+    made = FieldOfViewReport(EPOCH, CartesianVector(1.0, 2.0, 3.0), TopocentricElements(1.0, 2.0),
+                             5.0, ReferenceFrame.TEME)
+    assert made.candidates == [] and made.fov_angle == 5.0
+
+
+@pytest.mark.parametrize("frame", [ReferenceFrame.EFG, ReferenceFrame.ECR])
+def test_other_frames_are_a_fault(frame):
+    message = r"^FieldOfViewReport only supports J2000 and TEME reference frames\.$"
+    with pytest.raises(BaseException, match=message) as info:
+        SITE.get_field_of_view_report(EPOCH, pointing_at("GEO"), 5.0, sats(), frame)
+    assert not isinstance(info.value, Exception)
+    with pytest.raises(BaseException, match=message):
+        FieldOfViewReport(EPOCH, CartesianVector(1.0, 2.0, 3.0), TopocentricElements(1.0, 2.0),
+                          5.0, frame)
+
+
+def test_candidate_class_is_in_no_module():
+    from quorvane._quorvane import events
+    assert not hasattr(events, "FieldOfViewCandidate")
+    assert events.__all__[-3:] == ["HorizonAccess", "HorizonAccessReport", "FieldOfViewReport"]

@@ -1,0 +1,267 @@
+import math
+
+import numpy as np
+import pytest
+
+from quorvane._quorvane.bodies import Observatory, Satellite
+from quorvane._quorvane.elements import Ephemeris, TLE
+from quorvane._quorvane.enums import TimeSystem
+from quorvane._quorvane.events import HorizonAccess, HorizonAccessReport
+from quorvane._quorvane.time import TimeSpan
+from test_satellite import DAY0, ORBITS, utc
+
+JD_OF_DAY0 = 2433281.5  # Julian date of day count 0
+
+
+def minutes(m):
+    return TimeSpan.from_minutes(m)
+
+
+def sat(orbit="LEO400"):
+    return Satellite.from_tle(TLE.from_lines(*ORBITS[orbit]))
+
+
+def test_report_fields_and_time_order():
+    site = Observatory(40.0, -100.0, 0.3)
+    report = sat().get_observatory_access_report([site], utc(DAY0), utc(DAY0 + 1), 10.0,
+                                                 minutes(2))
+    assert isinstance(report, HorizonAccessReport)
+    assert report.elevation_threshold == 10.0 and report.duration_threshold.in_days() == minutes(2).in_days()
+    assert report.start.days_since_1950 == DAY0 and report.end.days_since_1950 == DAY0 + 1
+    accesses = report.accesses
+    assert len(accesses) >= 2
+    days = [(a.start.epoch.days_since_1950, a.end.epoch.days_since_1950) for a in accesses]
+    assert days == sorted(days)
+    for a in accesses:
+        assert isinstance(a, HorizonAccess)
+        assert a.satellite_id == "90001" or a.satellite_id
+        assert a.observatory_id == site.id
+        assert a.start.elevation == pytest.approx(10.0, abs=1e-6) and a.start.elevation_rate > 0
+        assert a.end.elevation == pytest.approx(10.0, abs=1e-6) and a.end.elevation_rate <= 0
+        assert a.start.range is not None and a.end.azimuth_rate is not None
+        assert a.end.epoch.days_since_1950 - a.start.epoch.days_since_1950 >= minutes(2).in_days() - 1e-12
+    first = accesses[0]
+    first.start = first.end
+    assert first.start.epoch.days_since_1950 == first.end.epoch.days_since_1950
+    with pytest.raises(AttributeError, match="can't delete attribute"):
+        del first.end
+
+
+def test_several_observatories_keep_their_order():
+    sites = [Observatory(40.0, -100.0, 0.3), Observatory(-30.0, 20.0, 0.0)]
+    report = sat().get_observatory_access_report(sites, utc(DAY0), utc(DAY0 + 1), 5.0,
+                                                 minutes(1))
+    ids = [a.observatory_id for a in report.accesses]
+    assert set(ids) == {s.id for s in sites}
+    assert ids == sorted(ids, key=[s.id for s in sites].index)
+
+
+def test_empty_observatory_list_and_no_orbit():
+    report = sat().get_observatory_access_report([], utc(DAY0), utc(DAY0 + 1), 10.0, minutes(1))
+    assert report.accesses == [] and report.elevation_threshold == 10.0
+    assert Satellite().get_observatory_access_report([Observatory(0.0, 0.0, 0.0)], utc(DAY0),
+                                                     utc(DAY0 + 1), 10.0, minutes(1)) is None
+
+
+def test_visible_throughout_gives_one_access_over_the_span():
+    # A GEO seen high from below it, over a span shorter than min_duration.
+    geo, site = sat("GEO"), Observatory(0.0, 99.4, 0.0)
+    report = geo.get_observatory_access_report([site], utc(DAY0), utc(DAY0 + 0.01), 10.0,
+                                               minutes(60))
+    (only,) = report.accesses
+    assert only.start.epoch.days_since_1950 == DAY0
+    assert only.end.epoch.days_since_1950 == pytest.approx(DAY0 + 0.01, abs=1e-10)
+
+
+def test_open_at_end_and_short_passes_are_not_reported():
+    site = Observatory(40.0, -100.0, 0.3)
+    full = sat().get_observatory_access_report([site], utc(DAY0), utc(DAY0 + 1), 10.0, minutes(1))
+    a = full.accesses[1]
+    mid = (a.start.epoch.days_since_1950 + a.end.epoch.days_since_1950) / 2
+    cut = sat().get_observatory_access_report([site], utc(DAY0), utc(mid), 10.0, minutes(1))
+    assert all(x.end.epoch.days_since_1950 < a.start.epoch.days_since_1950 for x in cut.accesses)
+    length = (a.end.epoch.days_since_1950 - a.start.epoch.days_since_1950) * 1440
+    longer = sat().get_observatory_access_report([site], utc(DAY0), utc(DAY0 + 1), 10.0,
+                                                 minutes(length + 0.5))
+    assert all(abs(x.start.epoch.days_since_1950 - a.start.epoch.days_since_1950) > 1e-6
+               for x in longer.accesses)
+
+
+@pytest.mark.parametrize("min_el, span, message", [
+    (float("nan"), minutes(1), "min_el must be a finite number"),
+    (10.0, minutes(0), "min_duration must be a positive"),
+    (10.0, minutes(-1), "min_duration must be a positive"),
+])
+def test_bad_thresholds(min_el, span, message):
+    with pytest.raises(ValueError, match=message):
+        sat().get_observatory_access_report([Observatory(0.0, 0.0, 0.0)], utc(DAY0),
+                                            utc(DAY0 + 1), min_el, span)
+
+
+def test_observatory_list_must_be_a_list_of_observatories():
+    with pytest.raises(TypeError, match="argument 'observatories'"):
+        sat().get_observatory_access_report("abc", utc(DAY0), utc(DAY0 + 1), 10.0, minutes(1))
+
+
+def test_ephemeris_search_on_two_tables():
+    # A one-state site table holds the site where it stood at the start, fixed
+    # in inertial space: a GEO overhead then sets within the day.
+    geo = sat("GEO")
+    eph = geo.get_ephemeris(utc(DAY0), utc(DAY0 + 1), minutes(10))
+    site = Observatory(0.0, 99.4, 0.0)
+    fixed = Ephemeris(site.id, None, site.get_state_at_epoch(utc(DAY0)))
+    (only,) = eph.get_horizon_accesses(fixed, 10.0, minutes(10))
+    assert (only.satellite_id, only.observatory_id) == (geo.id, site.id)
+    assert only.start.epoch.days_since_1950 == DAY0 and only.start.elevation > 80.0
+    assert only.end.elevation == pytest.approx(10.0, abs=1e-6)
+    assert 0.15 < only.end.epoch.days_since_1950 - DAY0 < 0.25
+    with pytest.raises(ValueError, match="min_duration"):
+        eph.get_horizon_accesses(fixed, 10.0, minutes(0))
+    # One table on both sides: no view (zero range), a fault rather than a hang.
+    with pytest.raises(BaseException, match="zero range") as info:
+        eph.get_horizon_accesses(eph, 10.0, minutes(10))
+    assert not isinstance(info.value, Exception)
+
+
+# ---- accuracy against direct SGP4 at 1 s -----------------------------------
+
+def reference_windows(orbit, site, start, days, min_el):
+    """Windows above min_el from the sgp4 package sampled every second, each
+    crossing refined by bisection to 1e-7 s. Elevation from the WGS-84
+    vertical; Earth orientation is the module's Greenwich angle (shared)."""
+    from sgp4.api import WGS72, Satrec
+
+    rec = Satrec.twoline2rv(*ORBITS[orbit], WGS72)
+    obs = Observatory(*site)
+    # Greenwich angle every minute, linear in between (its UT1 is too).
+    knots = np.arange(0, days * 86400 + 60, 60.0)
+    angles = np.unwrap([obs.get_theta(utc(start + k / 86400)) - math.radians(site[1])
+                        for k in knots])
+    lat, lon, h = math.radians(site[0]), math.radians(site[1]), site[2]
+    a, f = 6378.137, 1 / 298.257223563
+    e2 = f * (2 - f)
+    n = a / math.sqrt(1 - e2 * math.sin(lat) ** 2)
+    site_efg = np.array([(n + h) * math.cos(lat) * math.cos(lon),
+                         (n + h) * math.cos(lat) * math.sin(lon), (n * (1 - e2) + h) * math.sin(lat)])
+    up = np.array([math.cos(lat) * math.cos(lon), math.cos(lat) * math.sin(lon), math.sin(lat)])
+
+    def elevation(seconds):
+        seconds = np.atleast_1d(np.asarray(seconds, dtype=float))
+        jd = np.full_like(seconds, JD_OF_DAY0 + start)
+        err, r, _ = rec.sgp4_array(jd, seconds / 86400)
+        assert not err.any()
+        th = np.interp(seconds, knots, angles)
+        c, s = np.cos(th), np.sin(th)
+        efg = np.stack([c * r[:, 0] + s * r[:, 1], -s * r[:, 0] + c * r[:, 1], r[:, 2]], axis=1)
+        rho = efg - site_efg
+        return np.degrees(np.arcsin(rho @ up / np.linalg.norm(rho, axis=1))) - min_el
+
+    grid = np.arange(0, int(days * 86400) + 1, dtype=float)
+    f_grid = elevation(grid)
+    crossings = []
+    for k in np.nonzero(np.signbit(f_grid[:-1]) != np.signbit(f_grid[1:]))[0]:
+        lo, hi = grid[k], grid[k + 1]
+        rising = f_grid[k] < 0
+        while hi - lo > 1e-7:
+            mid = 0.5 * (lo + hi)
+            if (elevation(mid)[0] < 0) == rising:
+                lo = mid
+            else:
+                hi = mid
+        crossings.append((0.5 * (lo + hi), rising))
+    windows = []
+    for (t0, r0), (t1, r1) in zip(crossings, crossings[1:]):
+        if r0 and not r1:
+            windows.append((t0, t1))
+    return windows
+
+
+CASES = {
+    "LEO": ("LEO400", (40.0, -100.0, 0.3), 1.0, 10.0),
+    "MEO": ("MEO", (-20.0, 140.0, 0.0), 2.0, 10.0),
+    "GEO": ("GEO", (30.0, 60.0, 0.0), 2.0, None),  # threshold: the mean elevation
+}
+
+
+def geo_threshold(site):
+    s = sat("GEO")
+    obs = Observatory(*site)
+    from quorvane._quorvane.elements import HorizonState
+    els = [HorizonState.from_teme_states(obs.get_state_at_epoch(utc(DAY0 + k / 48)),
+                                         s.get_state_at_epoch(utc(DAY0 + k / 48))).elevation
+           for k in range(96)]
+    return 0.5 * (max(els) + min(els))
+
+
+@pytest.mark.parametrize("case", sorted(CASES))
+@pytest.mark.parametrize("min_duration", [1, 2, 10])
+def test_access_windows_against_direct_sgp4(case, min_duration):
+    # Measured: every reference window longer than twice min_duration is
+    # reported; rise and set errors below 3e-7 s (LEO, MEO) and 2e-4 s (GEO,
+    # whose elevation changes by a few thousandths of a degree per minute).
+    pytest.importorskip("sgp4")
+    orbit, site, days, min_el = CASES[case]
+    if min_el is None:
+        min_el = geo_threshold(site)
+    ref = reference_windows(orbit, site, DAY0, days, min_el)
+    assert ref
+    report = sat(orbit).get_observatory_access_report([Observatory(*site)], utc(DAY0),
+                                                      utc(DAY0 + days), min_el,
+                                                      minutes(min_duration))
+    got = [((a.start.epoch.days_since_1950 - DAY0) * 86400,
+            (a.end.epoch.days_since_1950 - DAY0) * 86400) for a in report.accesses]
+    tolerance = 0.01
+    for rise, set_ in ref:
+        if set_ - rise <= 2 * min_duration * 60:
+            continue
+        match = [g for g in got if abs(g[0] - rise) < 1.0]
+        assert match, f"window {rise:.1f}-{set_:.1f} s not reported"
+        assert abs(match[0][0] - rise) < tolerance
+        assert abs(match[0][1] - set_) < tolerance
+    for g in got:
+        if g[0] == 0.0:
+            continue  # open at the start: reported from there, as it should be
+        assert any(abs(g[0] - r) < tolerance and abs(g[1] - s) < tolerance for r, s in ref)
+
+
+# ---- a whole constellation against one site --------------------------------
+
+def constellation(members):
+    from quorvane._quorvane.bodies import Constellation
+    c = Constellation()
+    for key, member in members.items():
+        c.add(key, member)
+    c.add("bare", Satellite())
+    return c
+
+
+@pytest.mark.parametrize("min_duration", [1, 10])
+def test_constellation_report_matches_the_satellite_reports(min_duration):
+    members = {orbit: sat(orbit) for orbit in ("LEO400", "LEO1000", "MEO", "GEO")}
+    site = Observatory(40.0, -100.0, 0.3)
+    span = (utc(DAY0), utc(DAY0 + 1))
+    report = constellation(members).get_horizon_access_report(site, *span, 10.0,
+                                                               minutes(min_duration))
+    assert report.elevation_threshold == 10.0
+    assert report.duration_threshold.in_minutes() == pytest.approx(min_duration)
+
+    def key(a):
+        return (a.satellite_id, round(a.start.epoch.days_since_1950, 9),
+                round(a.end.epoch.days_since_1950, 9))
+
+    expected = []
+    for member in members.values():
+        expected += member.get_observatory_access_report([site], *span, 10.0,
+                                                         minutes(min_duration)).accesses
+    assert sorted(map(key, report.accesses)) == sorted(map(key, expected))
+    assert all(a.observatory_id == site.id for a in report.accesses)
+
+
+def test_empty_constellation_and_bad_thresholds():
+    from quorvane._quorvane.bodies import Constellation
+    site = Observatory(0.0, 0.0, 0.0)
+    report = Constellation().get_horizon_access_report(site, utc(DAY0), utc(DAY0 + 1), 5.0,
+                                                       minutes(1))
+    assert report.accesses == []
+    with pytest.raises(ValueError, match="min_duration"):
+        Constellation().get_horizon_access_report(site, utc(DAY0), utc(DAY0 + 1), 5.0, minutes(0))

@@ -1,0 +1,126 @@
+import math
+import re
+
+import pytest
+
+from quorvane._quorvane.bodies import Earth, Observatory, Satellite, Sensor
+from quorvane._quorvane.elements import TLE
+from quorvane._quorvane.enums import ReferenceFrame, TimeSystem
+from quorvane._quorvane.exceptions import SAALError
+from quorvane._quorvane.time import Epoch
+from test_satellite import DAY0, ORBITS, UUID4, utc, xyz
+
+
+def test_new_observatory_and_its_sensors():
+    o = Observatory(latitude=10.0, longitude=20.0, altitude=0.5)
+    assert UUID4.match(o.id) and o.name is None and o.sensors == []
+    o.name, o.id = "Ridge", "site-1"
+    assert (o.name, o.id) == ("Ridge", "site-1")
+    o.name = None
+    assert o.name is None
+    s = Sensor(0.001)
+    assert UUID4.match(s.id) and s.name is None and s.range_noise is None
+    o.add_sensor(s)
+    s.range_noise = 0.01
+    assert s.range_noise == 0.01
+    assert o.sensors[0].range_noise is None and o.sensors[0].id == s.id
+    copy = o.sensors[0]
+    copy.range_noise = 0.5
+    assert o.sensors[0].range_noise is None
+    with pytest.raises(AttributeError, match="can't delete attribute"):
+        del o.latitude
+
+
+@pytest.mark.parametrize("args, message", [
+    ((90.5, 0.0, 0.0), "latitude must be within -90..90"),
+    ((float("nan"), 0.0, 0.0), "latitude must be within -90..90"),
+    ((0.0, float("inf"), 0.0), "longitude must be a finite number"),
+    ((0.0, 0.0, float("nan")), "altitude must be a finite number"),
+])
+def test_bad_site_values_are_refused(args, message):
+    with pytest.raises(ValueError, match=message):
+        Observatory(*args)
+    o = Observatory(0.0, 0.0, 0.0)
+    with pytest.raises(ValueError, match=message):
+        setattr(o, ("latitude", "longitude", "altitude")[[a != 0.0 for a in args].index(True)],
+                next(a for a in args if a != 0.0))
+
+
+@pytest.mark.parametrize("value", [float("nan"), -0.1, float("inf")])
+def test_bad_noise_is_refused(value):
+    with pytest.raises(ValueError, match="angular_noise must be a finite number not below 0"):
+        Sensor(value)
+    s = Sensor(0.001)
+    with pytest.raises(ValueError, match="range_rate_noise"):
+        s.range_rate_noise = value
+    with pytest.raises(TypeError, match="argument 'range_noise'"):
+        s.range_noise = None
+
+
+def test_site_state_theta_and_round_trip():
+    e = utc(DAY0 + 0.3)
+    o = Observatory(0.0, 0.0, 0.0)
+    state = o.get_state_at_epoch(e)
+    assert xyz(state.velocity) == (0.0, 0.0, 0.0)
+    assert state.get_frame() == ReferenceFrame.TEME and state.position.z == 0.0
+    assert state.epoch.days_since_1950 == e.days_since_1950
+    east = Observatory(0.0, 90.0, 0.0)
+    assert east.get_theta(e) == pytest.approx(e.to_fk5_greenwich_angle() + math.pi / 2, abs=1e-15)
+    assert Observatory(0.0, 720.0, 0.0).get_theta(e) > 4 * math.pi  # not reduced
+    site = Observatory(47.5, -122.25, 0.12)
+    site.add_sensor(Sensor(0.01))
+    back = Observatory.from_cartesian_state(site.get_state_at_epoch(e))
+    assert (back.latitude, back.longitude, back.altitude) == pytest.approx((47.5, -122.25, 0.12),
+                                                                          abs=1e-9)
+    assert back.id != site.id and back.sensors == []
+
+
+@pytest.mark.parametrize("position, message", [
+    ((0.0, 0.0, 0.0), "zero vector"),
+    ((float("nan"), 7000.0, 0.0), "finite"),
+])
+def test_site_from_a_state_without_a_geodetic_point(position, message):
+    from quorvane._quorvane.elements import CartesianState, CartesianVector
+    state = CartesianState(utc(DAY0), CartesianVector(*position), CartesianVector(0.0, 0.0, 0.0),
+                           ReferenceFrame.TEME)
+    with pytest.raises(ValueError, match=message):
+        Observatory.from_cartesian_state(state)
+
+
+def test_topocentric_view_of_a_satellite():
+    e = utc(DAY0 + 0.1)
+    sat = Satellite.from_tle(TLE.from_lines(*ORBITS["GEO"]))
+    site = Observatory(10.0, 100.0, 0.0)
+    teme = site.get_topocentric_to_satellite(e, sat, ReferenceFrame.TEME)
+    j2000 = site.get_topocentric_to_satellite(e, sat, ReferenceFrame.J2000)
+    efg = site.get_topocentric_to_satellite(e, sat, ReferenceFrame.EFG)
+    assert (efg.right_ascension, efg.declination) == (teme.right_ascension, teme.declination)
+    assert abs(j2000.right_ascension - teme.right_ascension) > 0.1
+    for name in ("range", "range_rate", "right_ascension_rate", "declination_rate"):
+        assert getattr(j2000, name) == getattr(teme, name) is not None
+    # The line of sight agrees with the two positions.
+    los = [a - b for a, b in zip(xyz(sat.get_state_at_epoch(e).position),
+                                 xyz(site.get_state_at_epoch(e).position))]
+    rng = math.sqrt(sum(c * c for c in los))
+    assert teme.range == pytest.approx(rng, rel=1e-12)
+    assert xyz(teme.observed_direction) == pytest.approx([c / rng for c in los], abs=1e-12)
+
+
+def test_topocentric_view_without_a_state_raises_saal_error():
+    e = utc(DAY0)
+    with pytest.raises(SAALError, match="^Satellite state not available at epoch 2024-01-01T12:00:00.000$"):
+        Observatory(0.0, 0.0, 0.0).get_topocentric_to_satellite(e, Satellite(), ReferenceFrame.TEME)
+
+
+def test_epoch_without_ut1_is_a_fault():
+    tt = Epoch.from_days_since_1950(DAY0, TimeSystem.TT)
+    with pytest.raises(BaseException, match="conversion not supported") as info:
+        Observatory(0.0, 0.0, 0.0).get_theta(tt)
+    assert not isinstance(info.value, Exception)
+
+
+def test_earth_constants():
+    assert Earth.get_equatorial_radius() == 6378.135
+    assert Earth.get_ke() == pytest.approx(0.0743669161, rel=1e-9)
+    with pytest.raises(TypeError, match="No constructor defined for Earth"):
+        Earth()
