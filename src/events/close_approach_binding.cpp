@@ -27,39 +27,18 @@ since 1950 in the start epoch's time system) and distance (km).
 )";
 
 nb::object report_records(const CloseApproachReport& r) {
-  nb::list primaries, secondaries, epochs, distances;
+  Column primary{"primary_id", {}}, secondary{"secondary_id", {}};
+  Column epoch{"epoch", {}}, distance{"distance", {}};
   for (const CloseApproach& c : r.close_approaches) {
-    primaries.append(nb::str(c.primary_id.data(), c.primary_id.size()));
-    secondaries.append(nb::str(c.secondary_id.data(), c.secondary_id.size()));
-    epochs.append(c.epoch.days_since_1950);
-    distances.append(c.distance);
+    primary.values.append(nb::str(c.primary_id.data(), c.primary_id.size()));
+    secondary.values.append(nb::str(c.secondary_id.data(), c.secondary_id.size()));
+    epoch.values.append(c.epoch.days_since_1950);
+    distance.values.append(c.distance);
   }
-  nb::object np = numpy_module();
-  // Text columns as wide as their longest id.
-  nb::object primary = np.attr("array")(primaries, "str");
-  nb::object secondary = np.attr("array")(secondaries, "str");
-  nb::list fields;
-  fields.append(nb::make_tuple("primary_id", primary.attr("dtype")));
-  fields.append(nb::make_tuple("secondary_id", secondary.attr("dtype")));
-  fields.append(nb::make_tuple("epoch", "f8"));
-  fields.append(nb::make_tuple("distance", "f8"));
-  nb::object records = np.attr("empty")(nb::len(primaries), np.attr("dtype")(fields));
-  records["primary_id"] = primary;
-  records["secondary_id"] = secondary;
-  records["epoch"] = epochs;
-  records["distance"] = distances;
-  return records;
+  return records_array({primary, secondary}, {epoch, distance});
 }
 
-nb::object report_frame(const CloseApproachReport& r) {
-  nb::object pandas;
-  try {
-    pandas = nb::module_::import_("pandas");
-  } catch (const nb::python_error&) {
-    raise(PyExc_ImportError, "to_pandas needs pandas (pip install pandas)");
-  }
-  return pandas.attr("DataFrame")(report_records(r));
-}
+nb::object report_frame(const CloseApproachReport& r) { return data_frame(report_records(r)); }
 
 }  // namespace
 

@@ -80,7 +80,8 @@ std::vector<Record> screen_block(const std::vector<ElementText>& first,
 
 CloseApproachReport merged_report(const Epoch& start, const Epoch& end, double threshold_km,
                                   const std::vector<Record>& records) {
-  CloseApproachReport report{{}, start, end, threshold_km};
+  // Counts are per block and not additive: the merged report has none.
+  CloseApproachReport report{{}, start, end, threshold_km, std::nullopt};
   for (const auto& [primary, secondary, day, distance] : records) {
     report.close_approaches.push_back({primary, secondary, Epoch{day, start.time_system}, distance});
   }

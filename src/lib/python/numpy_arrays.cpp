@@ -1,5 +1,7 @@
 #include "lib/python/numpy_arrays.h"
 
+#include "lib/python/errors.h"
+
 #include <nanobind/ndarray.h>
 #include <sys/mman.h>
 
@@ -121,6 +123,32 @@ nb::object float_record_dtype(const std::vector<const char*>& names) {
   nb::list fields;
   for (const char* name : names) fields.append(nb::make_tuple(name, "f8"));
   return numpy_module().attr("dtype")(fields);
+}
+
+nb::object records_array(const std::vector<Column>& text, const std::vector<Column>& numbers) {
+  nb::object np = numpy_module();
+  nb::list fields;
+  std::vector<nb::object> text_arrays;
+  for (const Column& column : text) {
+    text_arrays.push_back(np.attr("array")(column.values, "str"));
+    fields.append(nb::make_tuple(column.name, text_arrays.back().attr("dtype")));
+  }
+  for (const Column& column : numbers) fields.append(nb::make_tuple(column.name, "f8"));
+  const std::size_t rows = text.empty() ? nb::len(numbers.front().values) : nb::len(text.front().values);
+  nb::object records = np.attr("empty")(rows, np.attr("dtype")(fields));
+  for (std::size_t i = 0; i < text.size(); ++i) records[text[i].name] = text_arrays[i];
+  for (const Column& column : numbers) records[column.name] = column.values;
+  return records;
+}
+
+nb::object data_frame(nb::handle records) {
+  nb::object pandas;
+  try {
+    pandas = nb::module_::import_("pandas");
+  } catch (const nb::python_error&) {
+    raise(PyExc_ImportError, "to_pandas needs pandas (pip install pandas)");
+  }
+  return pandas.attr("DataFrame")(records);
 }
 
 }  // namespace qv::py

@@ -38,4 +38,19 @@ NewArray<T> new_array(const std::vector<std::size_t>& shape, const char* dtype) 
 // A structured dtype of float64 fields named `names`, packed in that order.
 nb::object float_record_dtype(const std::vector<const char*>& names);
 
+// One column of a table of records: its field name and its values (str for
+// a text column, float for a number column).
+struct Column {
+  const char* name;
+  nb::list values;
+};
+
+// A structured array of the text columns (each as wide as its longest
+// value), then the float64 columns, one record per row.
+nb::object records_array(const std::vector<Column>& text, const std::vector<Column>& numbers);
+
+// pandas.DataFrame(records); ImportError naming the package when pandas is
+// not installed.
+nb::object data_frame(nb::handle records);
+
 }  // namespace qv::py

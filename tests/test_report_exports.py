@@ -1,16 +1,18 @@
-"""Array and table exports of close-approach reports: the same records, in
-report order, as the object API gives."""
+"""Array and table exports of close-approach and horizon-access reports: the
+same records, in report order, as the object API gives."""
 
 import pathlib
 
 import numpy as np
 import pytest
 
-from quorvane._quorvane.bodies import Constellation
+from quorvane._quorvane.bodies import Constellation, Observatory, Satellite
 from quorvane._quorvane.catalogs import TLECatalog
+from quorvane._quorvane.elements import TLE
 from quorvane._quorvane.enums import TimeSystem
 from quorvane._quorvane.events import CloseApproachReport
-from quorvane._quorvane.time import Epoch
+from quorvane._quorvane.time import Epoch, TimeSpan
+from test_satellite import DAY0, ORBITS
 
 CATALOG = pathlib.Path(__file__).resolve().parent.parent / "examples" / "data" / "catalog_2000.tle"
 START = 28102.0  # 2026-12-10T00:00 UTC, the screening day of the example file
@@ -56,3 +58,22 @@ def test_empty_report_gives_empty_exports():
                                 Epoch.from_days_since_1950(START + 1.0, TimeSystem.UTC), 5.0)
     records = empty.to_numpy()
     assert records.shape == (0,) and records.dtype.names[-1] == "distance"
+
+
+def test_horizon_access_exports_hold_the_accesses():
+    satellite = Satellite.from_tle(TLE.from_lines(*ORBITS["LEO400"]))
+    site = Observatory(40.0, -100.0, 0.3)
+    report = satellite.get_observatory_access_report(
+        [site], Epoch.from_days_since_1950(DAY0, TimeSystem.UTC),
+        Epoch.from_days_since_1950(DAY0 + 1, TimeSystem.UTC), 10.0, TimeSpan.from_minutes(2))
+    records = report.to_numpy()
+    accesses = report.accesses
+
+    assert len(accesses) >= 2 and len(records) == len(accesses)
+    assert records["satellite_id"].tolist() == [a.satellite_id for a in accesses]
+    assert records["observatory_id"].tolist() == [site.id] * len(accesses)
+    assert records["start"].tolist() == [a.start.epoch.days_since_1950 for a in accesses]
+    assert records["end_elevation"].tolist() == [a.end.elevation for a in accesses]
+    assert records["start_range"].tolist() == [a.start.range for a in accesses]
+    pytest.importorskip("pandas")
+    assert report.to_pandas()["end"].tolist() == records["end"].tolist()
