@@ -132,13 +132,18 @@ def test_frames_match_the_conversion_of_each_state(frame):
 
 
 @pytest.mark.parametrize("frame", [ReferenceFrame.TEME, ReferenceFrame.J2000])
-def test_zipped_pairs_satellite_k_with_epoch_k(frame):
-    days = DAYS[:60:12]
-    grid, _ = propagate(tles(), days, frame=frame)
-    zipped, errors = propagate(tles(), days, zipped=True, frame=frame)
+@pytest.mark.parametrize("repeats", [1, 10], ids=["distinct", "recurring"])
+def test_zipped_pairs_satellite_k_with_epoch_k(frame, repeats):
+    # Recurring satellites are propagated together at all their epochs.
+    sets = tles()
+    days = DAYS[:5 * repeats]
+    grid, _ = propagate(sets, days, frame=frame)
+    satellites = [sets[k % 5] for k in range(5 * repeats)]
+    zipped, errors = propagate(satellites, days, zipped=True, frame=frame)
 
-    assert zipped.shape == (5, 6) and errors.shape == (5,) and not errors.any()
-    diagonal = grid[np.arange(5), np.arange(5)]
+    assert zipped.shape == (5 * repeats, 6) and errors.shape == (5 * repeats,)
+    assert not errors.any()
+    diagonal = grid[np.arange(5 * repeats) % 5, np.arange(5 * repeats)]
     np.testing.assert_allclose(zipped, diagonal, rtol=1e-12, atol=1e-9)
 
 

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "elements/frame_rotation.h"
@@ -113,27 +116,38 @@ bool failed_as_whole(int result, const Columns& c, std::size_t n) {
                                     [](int e) { return e == 0; });
 }
 
-// One satellite at `n` (at most kTimesPerTask) consecutive times starting
-// at time `first`, into entries `entry` onwards.
-void satellite_times(Key key, const double* ds50_utc, std::size_t first, std::size_t n,
-                     const Rotation& rotation, const Destination& d, std::size_t entry) {
+// One satellite at `n` (at most kTimesPerTask) times: time j is times[j],
+// written to entry entry_of(j) and turned by the map of time time_of(j).
+template <class EntryOf, class TimeOf>
+void satellite_at(Key key, const double* times, std::size_t n, const EntryOf& entry_of,
+                  const TimeOf& time_of, const Rotation& rotation, const Destination& d) {
   Columns& c = columns();
   c.resize(n);
   const int result =
       key == kNoKey ? 1
-                    : saal::Sgp4PropDs50UtcBatch(key, static_cast<int>(n), ds50_utc + first,
-                                                 c.x.data(), c.y.data(), c.z.data(), c.vx.data(),
+                    : saal::Sgp4PropDs50UtcBatch(key, static_cast<int>(n), times, c.x.data(),
+                                                 c.y.data(), c.z.data(), c.vx.data(),
                                                  c.vy.data(), c.vz.data(), c.errors.data());
   if (key == kNoKey || failed_as_whole(result, c, n)) {
     for (std::size_t j = 0; j < n; ++j) {
-      write_failure(d, entry + j, static_cast<std::uint8_t>(StateCode::kNoPropagator));
+      write_failure(d, entry_of(j), static_cast<std::uint8_t>(StateCode::kNoPropagator));
     }
     return;
   }
   for (std::size_t j = 0; j < n; ++j) {
-    const FrameMap* map = rotation.active() ? &rotation.maps[rotation.index[first + j]] : nullptr;
-    write_entry(c, j, map, d, entry + j);
+    const FrameMap* map =
+        rotation.active() ? &rotation.maps[rotation.index[time_of(j)]] : nullptr;
+    write_entry(c, j, map, d, entry_of(j));
   }
+}
+
+// One satellite at `n` consecutive times from time `first`, into entries
+// `entry` onwards.
+void satellite_times(Key key, const double* ds50_utc, std::size_t first, std::size_t n,
+                     const Rotation& rotation, const Destination& d, std::size_t entry) {
+  satellite_at(
+      key, ds50_utc + first, n, [entry](std::size_t j) { return entry + j; },
+      [first](std::size_t j) { return first + j; }, rotation, d);
 }
 
 // The gathered pairs c.keys[j] at c.times[j] into the columns; a key the
@@ -214,10 +228,74 @@ void grid(std::span<const Key> keys, std::span<const double> ds50_utc, const Rot
   });
 }
 
+// Zipped pairs grouped by satellite: group g is keys[order[start[g]]], its
+// pairs order[start[g] .. start[g + 1]) in pair order.
+struct PairGroups {
+  std::vector<std::size_t> order;
+  std::vector<std::size_t> start;
+};
+
+// Satellites that recur are propagated at all their times at once, as in
+// the grid: the kernel packs a satellite's model per call, which for pairs
+// of different satellites costs about as much as the propagation itself.
+// Worth it from this many pairs per satellite on average.
+constexpr std::size_t kPairsPerSatellite = 8;
+
+std::optional<PairGroups> group_pairs(std::span<const Key> keys) {
+  const std::size_t n = keys.size();
+  const std::size_t most_groups = n / kPairsPerSatellite;
+  std::unordered_map<Key, std::uint32_t> group_of;
+  std::vector<std::uint32_t> group(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0 && keys[i] == keys[i - 1]) {
+      group[i] = group[i - 1];
+      continue;
+    }
+    const auto [at, added] =
+        group_of.try_emplace(keys[i], static_cast<std::uint32_t>(group_of.size()));
+    if (added && group_of.size() > most_groups) return std::nullopt;
+    group[i] = at->second;
+  }
+  PairGroups out;
+  out.start.assign(group_of.size() + 1, 0);
+  for (std::uint32_t g : group) ++out.start[g + 1];
+  for (std::size_t g = 0; g < group_of.size(); ++g) out.start[g + 1] += out.start[g];
+  out.order.resize(n);
+  std::vector<std::size_t> next(out.start.begin(), out.start.end() - 1);
+  for (std::size_t i = 0; i < n; ++i) out.order[next[group[i]]++] = i;
+  return out;
+}
+
+void grouped_pairs(std::span<const Key> keys, std::span<const double> ds50_utc,
+                   const PairGroups& groups, const Rotation& rotation, const Destination& d) {
+  // Tasks of at most kTimesPerTask pairs of one satellite.
+  std::vector<std::pair<std::size_t, std::size_t>> tasks;  // (first, last) in `order`
+  for (std::size_t g = 0; g + 1 < groups.start.size(); ++g) {
+    for (std::size_t first = groups.start[g]; first < groups.start[g + 1];
+         first += kTimesPerTask) {
+      tasks.emplace_back(first, std::min(first + kTimesPerTask, groups.start[g + 1]));
+    }
+  }
+  pool::parallel_for(tasks.size(), [&](std::size_t task) {
+    const auto [first, last] = tasks[task];
+    const std::size_t* pairs = groups.order.data() + first;
+    Columns& c = columns();
+    c.times.resize(last - first);
+    for (std::size_t j = 0; j < last - first; ++j) c.times[j] = ds50_utc[pairs[j]];
+    const auto pair = [pairs](std::size_t j) { return pairs[j]; };
+    satellite_at(keys[pairs[0]], c.times.data(), last - first, pair, pair, rotation, d);
+    _mm_sfence();
+  });
+}
+
 void zipped_pairs(std::span<const Key> keys, std::span<const double> ds50_utc,
                   const Rotation& rotation, double* states, std::uint8_t* errors) {
   const std::size_t n = keys.size();
   const Destination d = destination(states, errors, n);
+  if (const auto groups = group_pairs(keys)) {
+    grouped_pairs(keys, ds50_utc, *groups, rotation, d);
+    return;
+  }
   pool::parallel_for(tasks_for(n, kEntriesPerTask), [&](std::size_t task) {
     const std::size_t first = task * kEntriesPerTask;
     pairs_task(
