@@ -245,6 +245,7 @@ std::optional<PairGroups> group_pairs(std::span<const Key> keys) {
   const std::size_t n = keys.size();
   const std::size_t most_groups = n / kPairsPerSatellite;
   std::unordered_map<Key, std::uint32_t> group_of;
+  group_of.reserve(std::min<std::size_t>(most_groups, 1 << 16));
   std::vector<std::uint32_t> group(n);
   for (std::size_t i = 0; i < n; ++i) {
     if (i > 0 && keys[i] == keys[i - 1]) {
@@ -291,11 +292,13 @@ void grouped_pairs(std::span<const Key> keys, std::span<const double> ds50_utc,
 void zipped_pairs(std::span<const Key> keys, std::span<const double> ds50_utc,
                   const Rotation& rotation, double* states, std::uint8_t* errors) {
   const std::size_t n = keys.size();
-  const Destination d = destination(states, errors, n);
   if (const auto groups = group_pairs(keys)) {
-    grouped_pairs(keys, ds50_utc, *groups, rotation, d);
+    // A satellite's pairs are scattered over the output: partial lines
+    // written around the caches would each cost a memory transaction.
+    grouped_pairs(keys, ds50_utc, *groups, rotation, Destination{states, errors, false});
     return;
   }
+  const Destination d = destination(states, errors, n);
   pool::parallel_for(tasks_for(n, kEntriesPerTask), [&](std::size_t task) {
     const std::size_t first = task * kEntriesPerTask;
     pairs_task(
