@@ -4,8 +4,9 @@ Needs the optional extra ``pip install quorvane[distributed]`` (dask with
 dask.distributed); ``import quorvane`` never imports it.
 
 The vs-many pair space of a catalog is cut into blocks: the catalog in
-``blocks`` chunks, and for chunks i <= j the pairs within chunk i (i == j)
-or between chunks i and j (i < j). Each block travels to a worker as
+``blocks`` chunks of neighbouring orbit shells (by periapsis), and for
+chunks i <= j the pairs within chunk i (i == j) or between chunks i and j
+(i < j). Each block travels to a worker as
 element-set text with the satellites' ids, never as objects; the worker
 screens it with the same filter and refinement as
 ``Constellation.get_ca_report_vs_many`` and returns its records, which are
@@ -92,7 +93,11 @@ def screen(catalog, start, end, threshold, *, client=None, blocks=None):
     client = client if client is not None else default_client()
     if blocks is None:
         blocks = max(1, len(client.scheduler_info(n_workers=-1)["workers"]))
-    chunks = [chunk for chunk in _chunks(texts, blocks) if chunk]
+    # Chunks of neighbouring orbit shells: a block of two chunks then holds
+    # only the members that may come near the other chunk (the worker drops
+    # the rest), where chunks of mixed shells would each hold everything.
+    by_shell = sorted(texts, key=lambda text: text[3])
+    chunks = [[text[:3] for text in chunk] for chunk in _chunks(by_shell, blocks) if chunk]
     scattered = client.scatter(chunks)
     window = (_epoch_text(start), _epoch_text(end), threshold)
     futures = [client.submit(_screen_block, scattered[i], [] if i == j else scattered[j],

@@ -1,5 +1,7 @@
 #include "events/distributed_screening_binding.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -16,25 +18,33 @@ namespace {
 // (id, line 1, line 2) of one element set: what travels to a worker.
 using ElementText = std::tuple<std::string, std::string, std::string>;
 
-// The element sets of a collection in the order of its keys(); members
-// without a propagator are never screened and are left out.
-std::vector<ElementText> element_texts(nb::handle collection) {
-  std::vector<ElementText> out;
+// The element sets of a collection in the order of its keys(), each with
+// its periapsis radius (km), by which the caller groups them into chunks;
+// members without a propagator are never screened and are left out.
+using ShellText = std::tuple<std::string, std::string, std::string, double>;
+
+double periapsis_of(const KeplerianState& state) {
+  return state.elements.semi_major_axis * (1.0 - state.elements.eccentricity);
+}
+std::vector<ShellText> element_texts(nb::handle collection) {
+  std::vector<ShellText> out;
   Constellation* constellation = nullptr;
   TLECatalog* catalog = nullptr;
   if (nb::try_cast<Constellation*>(collection, constellation, false) && constellation) {
     for (const std::string& id : constellation->keys()) {
       const Satellite& member = *constellation->find(id);
       if (!member.has_propagator()) continue;
-      auto [line_1, line_2] = member.propagator()->tle().lines();
-      out.emplace_back(id, std::move(line_1), std::move(line_2));
+      const TLE& tle = member.propagator()->tle();
+      auto [line_1, line_2] = tle.lines();
+      out.emplace_back(id, std::move(line_1), std::move(line_2), periapsis_of(tle.keplerian_state()));
     }
     return out;
   }
   if (nb::try_cast<TLECatalog*>(collection, catalog, false) && catalog) {
     for (const std::string& id : catalog->keys()) {
-      auto [line_1, line_2] = catalog->find(id)->lines();
-      out.emplace_back(id, std::move(line_1), std::move(line_2));
+      const TLE& tle = *catalog->find(id);
+      auto [line_1, line_2] = tle.lines();
+      out.emplace_back(id, std::move(line_1), std::move(line_2), periapsis_of(tle.keplerian_state()));
     }
     return out;
   }
@@ -58,11 +68,51 @@ Constellation constellation_of(const std::vector<ElementText>& texts) {
 
 using Record = std::tuple<std::string, std::string, double, double>;
 
+// The members of `side` whose orbit shell may come within the threshold of
+// at least one of `others`: a looser test than the screening's own (twice
+// the threshold), so no pair that the screening would look at is lost.
+std::vector<ElementText> may_meet_any(const Constellation& side, const Constellation& others,
+                                      const std::vector<ElementText>& texts, double threshold_km) {
+  // Others by periapsis, with the largest apoapsis up to each.
+  std::vector<std::pair<double, double>> shells;
+  for (const std::string& id : others.keys()) {
+    const Satellite& s = *others.find(id);
+    if (s.periapsis() && s.apoapsis()) shells.emplace_back(*s.periapsis(), *s.apoapsis());
+  }
+  std::sort(shells.begin(), shells.end());
+  std::vector<double> highest(shells.size());
+  for (std::size_t i = 0; i < shells.size(); ++i) {
+    highest[i] = std::max(shells[i].second, i ? highest[i - 1] : shells[i].second);
+  }
+  const double margin = 2.0 * threshold_km;
+  std::vector<ElementText> kept;
+  for (const ElementText& text : texts) {
+    const Satellite& s = *side.find(std::get<0>(text));
+    if (!s.periapsis() || !s.apoapsis()) continue;
+    // Others with periapsis up to this apoapsis + margin: does any reach
+    // down to this periapsis - margin?
+    const auto end = std::upper_bound(shells.begin(), shells.end(),
+                                      std::make_pair(*s.apoapsis() + margin, HUGE_VAL));
+    const std::size_t n = static_cast<std::size_t>(end - shells.begin());
+    if (n > 0 && highest[n - 1] >= *s.periapsis() - margin) kept.push_back(text);
+  }
+  return kept;
+}
+
 // The block of `first` against `second` (or of `first` alone when `second`
 // is empty): (primary id, secondary id, day of closest approach, km).
-std::vector<Record> screen_block(const std::vector<ElementText>& first,
-                                 const std::vector<ElementText>& second, const Epoch& start,
-                                 const Epoch& end, double threshold_km) {
+std::vector<Record> screen_block(std::vector<ElementText> first, std::vector<ElementText> second,
+                                 const Epoch& start, const Epoch& end, double threshold_km) {
+  if (!second.empty()) {
+    // Members that cannot meet the other side only cost the screening time.
+    const Constellation a = constellation_of(first), b = constellation_of(second);
+    first = may_meet_any(a, b, first, threshold_km);
+    second = may_meet_any(b, a, second, threshold_km);
+    if (first.empty() || second.empty()) {
+      unwrap(screening_window(start, end, threshold_km), PyExc_ValueError);
+      return {};
+    }
+  }
   std::vector<ElementText> all = first;
   all.insert(all.end(), second.begin(), second.end());
   Constellation constellation = constellation_of(all);
