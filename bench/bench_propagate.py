@@ -3,7 +3,8 @@ zipped, J2000) on one and two pool threads, and Constellation.get_ephemeris,
 against the `sgp4` package's vectorised SatrecArray on the same 1000 mixed
 LEO/MEO/GEO element sets x 1441 one-minute times, measured in the same run;
 then quorvane.distributed.screen on a two-worker local Dask cluster against
-the single-process screening of the 2 000-object example file.
+the single-process screening of a generated 30 000-object catalog
+(QUORVANE_BENCH_SCREENING_COUNT sets another size).
 
 The pool's size is fixed once per process, so each thread count runs in its
 own child process (this script with --measure THREADS). Each child times the
@@ -28,7 +29,6 @@ from sgp4.api import WGS72, Satrec, SatrecArray
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from bench_sgp4 import mixed_sets  # noqa: E402
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
 SETS = 1000
 TIMES = 1441
 REPEATS = 5
@@ -117,17 +117,23 @@ def measure(threads, path):
     return best
 
 
-def dask_screening():
+def dask_screening(count):
     """Seconds of the single-process screening (pool of two) and of the
-    distributed one on two one-thread workers, on the 2 000-object file."""
+    distributed one on two one-thread workers, of a generated catalog of
+    `count` objects over a day at 5 km, with the workers' peak memory."""
+    import resource
+
     import quorvane
     from dask.distributed import Client, LocalCluster
+    from make_catalog import make_catalog, write_catalog
     from quorvane import Constellation, Epoch, TimeSystem, TLECatalog
     from quorvane.distributed import screen
 
     quorvane.set_thread_count(2)
-    catalog = TLECatalog.from_tle_file(str(ROOT / "examples" / "data" / "catalog_2000.tle"))
-    constellation = Constellation.from_tle_catalog(catalog)
+    with tempfile.TemporaryDirectory() as tmp:
+        path = pathlib.Path(tmp) / "catalog.tle"
+        write_catalog(make_catalog(count, 1), path)
+        constellation = Constellation.from_tle_catalog(TLECatalog.from_tle_file(str(path)))
     start = Epoch.from_days_since_1950(28103.0, TimeSystem.UTC)
     end = Epoch.from_days_since_1950(28104.0, TimeSystem.UTC)
     began = time.perf_counter()
@@ -135,21 +141,25 @@ def dask_screening():
     single_seconds = time.perf_counter() - began
     with LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
                       dashboard_address=None) as cluster, Client(cluster) as client:
-        screen(constellation, start, end, 5.0, client=client)  # workers warmed up
+        # Workers started and their pools sized on an hour's window first.
+        screen(constellation, start, Epoch.from_days_since_1950(28103.04, TimeSystem.UTC), 5.0,
+               client=client)
         began = time.perf_counter()
         spread = screen(constellation, start, end, 5.0, client=client)
         spread_seconds = time.perf_counter() - began
+        peak_kb = client.run(lambda: resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)
     assert len(spread.close_approaches) == len(single.close_approaches)
     return {"single": single_seconds, "dask": spread_seconds,
-            "records": len(single.close_approaches)}
+            "records": len(single.close_approaches), "count": count,
+            "worker_peak_mb": max(peak_kb.values()) / 1024.0}
 
 
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "--measure":
         print(json.dumps(measure(int(sys.argv[2]), pathlib.Path(sys.argv[3]))))
         return
-    if len(sys.argv) == 2 and sys.argv[1] == "--dask":
-        print(json.dumps(dask_screening()))
+    if len(sys.argv) == 3 and sys.argv[1] == "--dask":
+        print(json.dumps(dask_screening(int(sys.argv[2]))))
         return
     lines = mixed_sets(SETS)
     with tempfile.TemporaryDirectory() as tmp:
@@ -192,18 +202,20 @@ def main():
         scaling = runs[2]["wall"][mode] / runs[1]["wall"][mode]
         print(f" 2 threads / 1 thread (wall), {mode:6s}: {scaling:5.2f}x   goal >= 1.8x: "
               f"{'met' if scaling >= 1.8 else 'MISSED'}")
+    count = int(os.environ.get("QUORVANE_BENCH_SCREENING_COUNT", "30000"))
     try:
-        done = subprocess.run([sys.executable, __file__, "--dask"], check=True,
+        done = subprocess.run([sys.executable, __file__, "--dask", str(count)], check=True,
                               capture_output=True, text=True)
     except subprocess.CalledProcessError as error:
         print(f" Dask screening skipped: {error.stderr.strip().splitlines()[-1]}")
         return
     dask = json.loads(done.stdout)
     ratio = dask["dask"] / dask["single"]
-    print(f" Screening the 2 000-object file over a day at 5 km ({dask['records']} records): "
-          f"single process (2 threads) {dask['single']:.2f} s, Dask 2 workers x 1 thread, "
-          f"2 chunks / 3 blocks {dask['dask']:.2f} s = {ratio:.2f}x   goal <= 1.5x: "
-          f"{'met' if ratio <= 1.5 else 'MISSED'}")
+    print(f" Screening {dask['count']} objects over a day at 5 km ({dask['records']} records): "
+          f"single process (2 threads) {dask['single']:.1f} s; Dask, 2 workers x 1 thread, "
+          f"2 chunks = 3 blocks, {dask['dask']:.1f} s = {ratio:.2f}x   goal <= 1.5x: "
+          f"{'met' if ratio <= 1.5 else 'MISSED'}; worker peak memory "
+          f"{dask['worker_peak_mb']:.0f} MB")
 
 
 if __name__ == "__main__":
