@@ -79,8 +79,11 @@ def screen(catalog, start, end, threshold, *, client=None, blocks=None):
     blocks: the number of catalog chunks (the pair space then has
         blocks * (blocks + 1) / 2 blocks); by default the number of workers.
 
-    Returns a CloseApproachReport equal, record for record, to the
-    single-process get_ca_report_vs_many of the same satellites.
+    Returns a CloseApproachReport with the records of the single-process
+    get_ca_report_vs_many of the same satellites, in its order. Blocks sample
+    their members in other batches than the whole catalog does, so a time of
+    closest approach may differ within the refinement's 1e-6 s tolerance (2
+    of 49 446 records of a 30 000-object day, by 3e-7 s and 4e-11 km).
     """
     from dask.distributed import default_client
 
