@@ -45,22 +45,28 @@ cxx-tests: system-deps $(VENV)/.requirements
 # Sanitizer runs use a build tree with its own runnable package; the Python
 # interpreter is not instrumented, so the sanitizer runtime is preloaded, with
 # the C++ runtime beside it so that the runtime finds the real exception throw.
+# The C++ test programs run with the options of argument 4, the Python tests
+# with those of argument 5: leak detection is on for the C++ programs, off for
+# CPython, which keeps much of its memory until exit by design.
 , := ,
 define sanitizer_run
 	$(VENV)/bin/cmake -S . -B build/$(1) -G Ninja -DCMAKE_MAKE_PROGRAM=$(abspath $(VENV)/bin/ninja) \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPython_EXECUTABLE=$(abspath $(PY)) \
 	  -DQUORVANE_SANITIZE=$(2) -DQUORVANE_BUILD_CXX_TESTS=ON > /dev/null
 	$(VENV)/bin/cmake --build build/$(1) -j2
-	build/$(1)/saal/saal_tests
-	build/$(1)/core_tests
-	LD_PRELOAD="$$($(CXX) -print-file-name=$(3)) $$($(CXX) -print-file-name=libstdc++.so)" $(4) PYTHONPATH=build/$(1)/pkg $(PY) -m pytest -q -p no:cacheprovider tests $(5)
+	$(4) build/$(1)/saal/saal_tests
+	$(4) build/$(1)/core_tests
+	LD_PRELOAD="$$($(CXX) -print-file-name=$(3)) $$($(CXX) -print-file-name=libstdc++.so)" $(5) PYTHONPATH=build/$(1)/pkg $(PY) -m pytest -q -p no:cacheprovider tests $(6)
 endef
 
+ASAN_COMMON := suppressions=$(abspath tools/asan.supp)
+UBSAN_ENV := UBSAN_OPTIONS=print_stacktrace=1
+
 asan: system-deps $(VENV)/.requirements
-	$(call sanitizer_run,asan,address$(,)undefined,libasan.so,ASAN_OPTIONS=detect_leaks=0:suppressions=$(abspath tools/asan.supp) UBSAN_OPTIONS=print_stacktrace=1)
+	$(call sanitizer_run,asan,address$(,)undefined,libasan.so,ASAN_OPTIONS=detect_leaks=1:$(ASAN_COMMON) $(UBSAN_ENV),ASAN_OPTIONS=detect_leaks=0:$(ASAN_COMMON) $(UBSAN_ENV))
 
 tsan: system-deps $(VENV)/.requirements
-	$(call sanitizer_run,tsan,thread,libtsan.so,TSAN_OPTIONS=report_signal_unsafe=0,-m "not worker_pool")
+	$(call sanitizer_run,tsan,thread,libtsan.so,TSAN_OPTIONS=report_signal_unsafe=0,TSAN_OPTIONS=report_signal_unsafe=0,-m "not worker_pool")
 
 clean:
 	rm -rf build build-* $(VENV)

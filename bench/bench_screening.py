@@ -53,9 +53,10 @@ def main():
     print(f"  pairs whose shells meet      {two['shell_pairs']}")
     print(f"  candidate pairs              {two['candidate_pairs']}")
     print(f"  approaches                   {two['records']}")
-    print(f"  1 thread                     {one['filtered_s']:.2f} s")
+    print(f"  1 thread                     {one['filtered_s']:.2f} s "
+          f"({one['filtered_cpu_s']:.2f} s CPU)")
     print(f"  2 threads                    {two['filtered_s']:.2f} s "
-          f"({one['filtered_s'] / two['filtered_s']:.2f}x)")
+          f"({two['filtered_cpu_s']:.2f} s CPU, {one['filtered_s'] / two['filtered_s']:.2f}x)")
     print(f"  sampling rate, 2 threads     {two['sampling_states_per_s'] / 1e6:.1f} M states/s")
     print(f"  peak RSS                     {two['peak_rss_mb']:.0f} MB")
 

@@ -1,7 +1,7 @@
 // Catalog screening, vs-many: loads an element-set file, screens it over a
 // window at a threshold on a pool of the given size, and prints one JSON
-// object with the stage counts, the times (filtered, and unfiltered when
-// asked), the ephemeris build rate and the peak resident set.
+// object with the stage counts, the times (wall and CPU; unfiltered too when
+// asked), the sampling rate and the peak resident set.
 //
 //   screening_bench FILE DAYS THRESHOLD_KM THREADS [unfiltered]
 #include <sys/resource.h>
@@ -69,14 +69,12 @@ int main(int argc, char** argv) {
   const qv::Epoch start{28103.0, qv::TimeSystem::UTC};  // 2026-12-10T00:00 UTC
   const qv::Epoch end{start.days_since_1950 + days, qv::TimeSystem::UTC};
 
+  // One run as a user makes it: the members' 10-minute ephemerides are
+  // built and cached on the way.
   qv::screening::Counts counts;
   auto t0 = std::chrono::steady_clock::now();
-  auto counted = qv::ca_report_vs_many(constellation, start, end, threshold, {}, &counts);
-  const double counted_s = seconds_since(t0);
-  // The timed run has no counting and finds the members' ephemerides cached.
-  t0 = std::chrono::steady_clock::now();
   const double cpu0 = cpu_seconds();
-  auto filtered = qv::ca_report_vs_many(constellation, start, end, threshold);
+  auto filtered = qv::ca_report_vs_many(constellation, start, end, threshold, {}, &counts);
   const double filtered_s = seconds_since(t0);
   const double filtered_cpu_s = cpu_seconds() - cpu0;
   double unfiltered_s = -1.0;
@@ -102,11 +100,11 @@ int main(int argc, char** argv) {
   std::printf(
       "{\"objects\": %zu, \"shell_pairs\": %zu, \"visits\": %zu, \"candidate_pairs\": %zu, "
       "\"candidate_intervals\": %zu, \"brackets\": %zu, \"approaches\": %zu, "
-      "\"records\": %zu, \"counted_s\": %.3f, \"filtered_s\": %.3f, \"filtered_cpu_s\": %.3f, \"unfiltered_s\": %.3f, "
+      "\"records\": %zu, \"filtered_s\": %.3f, \"filtered_cpu_s\": %.3f, \"unfiltered_s\": %.3f, "
       "\"same_records\": %s, \"sampling_states_per_s\": %.0f, \"peak_rss_mb\": %.1f}\n",
       counts.targets, counts.shell_pairs, counts.visits, counts.candidate_pairs, counts.candidate_intervals,
-      counts.brackets, counts.approaches, filtered.value().close_approaches.size(), counted_s,
+      counts.brackets, counts.approaches, filtered.value().close_approaches.size(),
       filtered_s, filtered_cpu_s, unfiltered_s, same ? "true" : "false", rate,
       static_cast<double>(usage.ru_maxrss) / 1024.0);
-  return counted ? 0 : 1;
+  return filtered ? 0 : 1;
 }

@@ -85,6 +85,24 @@ def test_geodetic_against_erfa(lat, lon, height):
     assert got[2] == pytest.approx(height, abs=1e-6)
 
 
+@pytest.mark.parametrize("pos, lat, lon", [
+    ([1e248, 0.0, 0.0], 0.0, -math.degrees(1.0)),
+    ([0.0, 0.0, -1e300], -90.0, None),
+    ([1e200, 1e200, 1e200], math.degrees(math.atan(1 / math.sqrt(2))), 45.0 - math.degrees(1.0)),
+])
+def test_positions_far_out_read_as_geocentric_directions(pos, lat, lon):
+    got = afi.theta_teme_to_lla(1.0, pos)
+    assert got[0] == pytest.approx(lat, abs=1e-12)
+    if lon is not None:
+        assert got[1] == pytest.approx(lon, abs=1e-12)
+    assert got[2] == pytest.approx(math.hypot(*pos), rel=1e-15)
+
+
+def test_positions_of_infinite_magnitude_are_refused():
+    with pytest.raises(ValueError, match="finite magnitude"):
+        afi.theta_teme_to_lla(0.0, [1.7e308, 1.7e308, 1.7e308])
+
+
 def test_time_teme_to_lla_turns_by_the_greenwich_angle():
     pos = [7000.0, 0.0, 0.0]
     at_theta = afi.theta_teme_to_lla(0.7, pos)

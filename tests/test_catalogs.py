@@ -30,6 +30,7 @@ def is_internal_fault(exc):
     ("\n".join(ISS + GEO) + "\n", [None, None]),
     ("\r\n".join(ISS + GEO) + "\r\n", [None, None]),
     ("\n".join(ISS + GEO), [None, None]),
+    ("\n".join(line + "   " for line in ISS + GEO) + "\n", [None, None]),
     ("0 ISS (ZARYA)\n" + "\n".join(ISS) + "\n  GEO BIRD  \n" + "\n".join(GEO) + "\n",
      ["ISS (ZARYA)", "GEO BIRD"]),
 ])

@@ -87,3 +87,14 @@ def test_bulk_operations_match_the_members(catalog):
                                                                                  abs=1e-8)
     stepped.remove(c.keys()[0])
     assert c.count == 2
+
+
+@pytest.mark.parametrize("method", ["get_ephemeris", "get_plot_data"])
+@pytest.mark.parametrize("end_day, step, message", [
+    (DAY0 + 1, TimeSpan.from_minutes(0.0), "positive finite"),
+    (DAY0 + 1, TimeSpan.from_minutes(1e-6), "more than 10000000 states"),
+])
+def test_bulk_sampling_refuses_what_every_member_would(catalog, method, end_day, step, message):
+    c = Constellation.from_tle_catalog(catalog)
+    with pytest.raises(ValueError, match=message):
+        getattr(c, method)(utc(DAY0), utc(end_day), step)

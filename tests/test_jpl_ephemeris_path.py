@@ -41,3 +41,24 @@ def test_zero_character_in_path_is_an_internal_fault():
     with pytest.raises(BaseException) as fault:
         quorvane.set_jpl_ephemeris_file_path("de421\0.bsp")
     assert type(fault.value).__name__ == "InternalFault"
+
+
+def test_a_directory_is_refused(tmp_path):
+    with pytest.raises(SAALError, match=f"'{tmp_path}': not a regular file"):
+        quorvane.set_jpl_ephemeris_file_path(str(tmp_path))
+
+
+def test_a_device_is_refused_without_reading_it(fresh_python):
+    # /dev/zero would be read without end; a fresh interpreter with a memory
+    # cap keeps a regression from taking the machine's memory (a sanitizer's
+    # own reservations do not fit under such a cap, so none is set there).
+    cap = "" if "san.so" in os.environ.get("LD_PRELOAD", "") else (
+        "import resource\nresource.setrlimit(resource.RLIMIT_AS, (2 << 30, 2 << 30))\n")
+    out = fresh_python(cap + (
+        "import quorvane\n"
+        "from quorvane.exceptions import SAALError\n"
+        "try:\n"
+        "    quorvane.set_jpl_ephemeris_file_path('/dev/zero')\n"
+        "except SAALError as e:\n"
+        "    print(e)\n"))
+    assert "'/dev/zero': not a regular file" in out

@@ -39,8 +39,10 @@ def test_force_properties_setters_and_write_only_area():
     assert fp.srp_term == pytest.approx(0.06)
     with pytest.raises(AttributeError):
         fp.srp_area
-    fp.mass = 0.0  # not validated: the derived terms follow IEEE arithmetic
-    assert math.isinf(fp.drag_term)
+    fp.mass = 0.0  # stored unchecked; the derived terms then have no finite value
+    assert fp.mass == 0.0
+    with pytest.raises(ValueError, match="^drag_term is not a finite number"):
+        fp.drag_term
     with pytest.raises(AttributeError, match="can't delete attribute"):
         del fp.mass
     with pytest.raises(TypeError, match="argument 'drag_area'"):
@@ -111,3 +113,31 @@ def test_classes_without_constructor():
     assert "SGP4Output" in propagation.__all__
     with pytest.raises(TypeError, match="argument 'tle'"):
         InertialPropagator.from_tle(ISS)
+
+
+@pytest.mark.parametrize(
+    "args, term",
+    [
+        ((0.03, 1.0, 0.01, 1.0, 5e-324, 0.0, 0.0), "drag_term"),
+        ((0.03, 1.0, 0.01, 1.0, 5e-324, 0.0, 0.0), "b_star"),
+        ((0.03, 1.0, 0.01, 1.0, 5e-324, 0.0, 0.0), "srp_term"),
+        ((0.03, 1.0, 0.01, 1.0, 0.0, 0.0, 0.0), "drag_term"),
+        ((0.03, 1.0, math.nan, 1.0, 1.0, 0.0, 0.0), "drag_term"),
+        ((math.inf, 1.0, 0.01, 1.0, 1.0, 0.0, 0.0), "srp_term"),
+    ],
+)
+def test_derived_terms_that_would_not_be_finite_raise(args, term):
+    # Fields are stored unchecked; a term that comes out NaN or infinite is refused.
+    fp = ForceProperties(*args)
+    with pytest.raises(ValueError, match=f"^{term} is not a finite number"):
+        getattr(fp, term)
+
+
+@pytest.mark.parametrize("function, value", [
+    (propagation.b_star_to_drag_coefficient, 1e308),
+    (propagation.b_star_to_drag_coefficient, math.nan),
+    (propagation.drag_coefficient_to_b_star, math.inf),
+])
+def test_b_star_conversions_refuse_non_finite_results(function, value):
+    with pytest.raises(ValueError, match="not a finite number"):
+        function(value)

@@ -155,6 +155,19 @@ def test_geodetic_position_of_an_equatorial_orbit():
     assert g.altitude == pytest.approx(7000.0 - 6378.137, abs=1e-6)
 
 
+@pytest.mark.parametrize("day, minutes", [(1e200, r"1\.4\d*e\+203"), (-1e300, r"-1\.4\d*e\+303")])
+def test_stepping_to_a_far_epoch_names_the_time_in_full(day, minutes):
+    with pytest.raises(ValueError, match=f" at {minutes} min from epoch: "):
+        satellite().step_to_epoch(utc(day))
+
+
+def test_geodetic_position_of_an_epoch_without_a_sidereal_angle_is_none():
+    s = Satellite()
+    with pytest.raises(ValueError, match="Osculating"):
+        s.keplerian_state = brouwer_state(epoch=1e200, kind=KeplerianType.Osculating)
+    assert s.geodetic_position is None
+
+
 def test_ephemeris_quarter_span_and_cache():
     s = satellite()
     start, end = utc(DAY0), utc(DAY0 + 1 / 24)
@@ -180,13 +193,31 @@ def test_ephemeris_quarter_span_and_cache():
 @pytest.mark.parametrize("end_day, step_minutes", [
     (DAY0 - 0.1, 10.0),   # end before start
     (DAY0, 10.0),         # empty span
-    (DAY0 + 0.1, 0.0),    # no step
-    (DAY0 + 0.1, -5.0),   # backward step
 ])
 def test_ephemeris_without_a_forward_step_holds_the_first_state(end_day, step_minutes):
     e = satellite().get_ephemeris(utc(DAY0), utc(end_day), TimeSpan.from_minutes(step_minutes))
     assert e.number_of_states == 1
     assert e.get_state_at_epoch(utc(DAY0 + 5)).epoch.days_since_1950 == DAY0
+
+
+@pytest.mark.parametrize("method", ["get_ephemeris", "get_plot_data"])
+@pytest.mark.parametrize("start_day, end_day, step, message", [
+    (DAY0, DAY0 + 0.1, TimeSpan.from_minutes(0.0), "positive finite"),
+    (DAY0, DAY0 + 0.1, TimeSpan.from_minutes(-1.0), "positive finite"),
+    (DAY0, DAY0 - 0.1, TimeSpan.from_minutes(-1.0), "positive finite"),
+    (DAY0, DAY0 + 1, TimeSpan.from_minutes(5e-324), "positive finite"),
+    (DAY0, DAY0 + 1, TimeSpan.from_minutes(1e-10), "more than 10000000 states"),
+    (DAY0, DAY0 + 1, TimeSpan.from_minutes(1e-9), "more than 10000000 states"),
+    (DAY0, DAY0 + 1, TimeSpan.from_minutes(1e-6), "more than 10000000 states"),
+    (DAY0, DAY0 + 1e-6, TimeSpan.from_days(1e-17), "more than 10000000 states"),
+    (DAY0, DAY0 + 1e30, TimeSpan.from_minutes(10.0), "more than 10000000 states"),
+    (-1e308, 1e308, TimeSpan.from_days(1e300), "more than 10000000 states"),
+    (1e15, 1e15 + 1, TimeSpan.from_minutes(1.0), "cannot advance day count"),
+])
+def test_sampling_refuses_bad_steps_and_runaway_sizes(method, start_day, end_day, step,
+                                                      message):
+    with pytest.raises(ValueError, match=message):
+        getattr(satellite(), method)(utc(start_day), utc(end_day), step)
 
 
 def test_plot_data_samples_on_the_step():
@@ -235,11 +266,6 @@ def test_ephemeris_between_systems_without_a_conversion_raises_runtime_error(sta
     end = Epoch.from_days_since_1950(DAY0 + 1 / 24, end_system)
     with pytest.raises(RuntimeError, match="conversion not supported$"):
         satellite().get_ephemeris(start, end, TimeSpan.from_minutes(30))
-
-
-def test_plot_data_step_too_small_to_move_the_day_gives_one_sample():
-    d = satellite().get_plot_data(utc(DAY0), utc(DAY0 + 1e-6), TimeSpan.from_days(1e-17))
-    assert d.epochs == ["2024-01-01T12:00:00.000"]
 
 
 def test_plot_data_keeps_the_tai_reading():

@@ -215,6 +215,22 @@ def test_impossible_states_raise_value_error(call):
         call()
 
 
+@pytest.mark.parametrize("day, text", [(-1e308, r"-1e\+308 UTC"), (1e200, r"1e\+200 UTC")])
+@pytest.mark.parametrize("start, target", [
+    (ReferenceFrame.TEME, ReferenceFrame.J2000), (ReferenceFrame.J2000, ReferenceFrame.TEME),
+    (ReferenceFrame.TEME, ReferenceFrame.EFG), (ReferenceFrame.ECR, ReferenceFrame.TEME),
+    (ReferenceFrame.TEME, ReferenceFrame.ECR),
+])
+def test_epochs_too_far_out_for_a_frame_raise_naming_the_epoch(day, text, start, target):
+    # Such day counts are accepted, but no rotation is finite there.
+    with pytest.raises(ValueError, match=f"at epoch {text}"):
+        state(day, frame=start).to_frame(target)
+    kep = KeplerianState(epoch(day), KeplerianElements(7000, 0.01, 45, 10, 20, 30), start,
+                         KeplerianType.Osculating)
+    with pytest.raises(ValueError, match=f"at epoch {text}"):
+        kep.to_frame(target)
+
+
 @pytest.mark.parametrize(
     "call, name",
     [

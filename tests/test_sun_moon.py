@@ -130,3 +130,68 @@ def test_a_record_off_its_interval_is_refused(de421, tmp_path, word, value):
     corrupt.write_bytes(data)
     with pytest.raises(SAALError, match="corrupt.bsp"):
         quorvane.set_jpl_ephemeris_file_path(str(corrupt))
+
+
+@pytest.mark.parametrize(
+    "offset, fmt, value",
+    [
+        (2048, "<d", 3.0),  # the summary record names itself as the next one
+        (2048, "<d", 1e6),  # a next record past the end of the file
+        (2048, "<d", 2.5),  # a next record that is no record number
+        (76, "<i", 99999),  # the first summary record past the end of the file
+    ],
+)
+def test_a_broken_summary_chain_is_refused(de421, tmp_path, fresh_python, offset, fmt, value):
+    data = bytearray(open(de421[0], "rb").read())
+    struct.pack_into(fmt, data, offset, value)
+    corrupt = tmp_path / "chain.bsp"
+    corrupt.write_bytes(data)
+    # A fresh interpreter with a memory cap: following a looping chain once
+    # took all the memory there was (a sanitizer's own reservations do not fit
+    # under such a cap, so none is set there).
+    cap = "" if "san.so" in os.environ.get("LD_PRELOAD", "") else (
+        "import resource\nresource.setrlimit(resource.RLIMIT_AS, (2 << 30, 2 << 30))\n")
+    out = fresh_python(cap + (
+        "import quorvane\n"
+        "from quorvane.exceptions import SAALError\n"
+        "try:\n"
+        f"    quorvane.set_jpl_ephemeris_file_path({str(corrupt)!r})\n"
+        "except SAALError as e:\n"
+        "    print(e)\n"))
+    assert "chain.bsp" in out and "summary record chain" in out
+
+
+def test_a_later_segment_for_the_same_body_takes_precedence(de421, tmp_path):
+    # The first descriptor (Mercury) relabelled as the Earth-Moon barycentre:
+    # the genuine barycentre segment comes later in the file and must win.
+    path, kernel = de421
+    data = bytearray(open(path, "rb").read())
+    struct.pack_into("<i", data, 2048 + 3 * 8 + 2 * 8, 3)
+    relabelled = tmp_path / "relabelled.bsp"
+    relabelled.write_bytes(data)
+    quorvane.set_jpl_ephemeris_file_path(str(relabelled))
+    for day in (3653.0, 26000.0, 36524.9):
+        sun, moon = afi.get_jpl_sun_and_moon_position(day)
+        sun_ref, moon_ref = reference_sun_moon(kernel, day)
+        assert np.linalg.norm(np.array(sun) - sun_ref) <= 1e-3
+        assert np.linalg.norm(np.array(moon) - moon_ref) <= 1e-3
+
+
+@pytest.mark.parametrize("days, side", [
+    ((1900.0, 1000.0), "before the window"),
+    ((40000.0, 45000.0), "after the window"),
+])
+def test_the_switch_to_the_series_is_logged_once_per_file_and_side(de421, caplog, days, side):
+    quorvane.set_jpl_ephemeris_file_path(de421[0])
+    with caplog.at_level("WARNING", logger="quorvane.saal"):
+        afi.get_jpl_sun_and_moon_position(26000.0)  # served by the file: nothing logged
+        for day in days:
+            afi.get_jpl_sun_and_moon_position(day)
+        quorvane.set_jpl_ephemeris_file_path(de421[0])  # a new set reports again
+        afi.get_jpl_sun_and_moon_position(days[1])
+    records = [r for r in caplog.records if r.name == "quorvane.saal"]
+    assert [r.levelname for r in records] == ["WARNING", "WARNING"]
+    assert f"day {days[0]:g} UTC" in records[0].getMessage()
+    assert f"day {days[1]:g} UTC" in records[1].getMessage()
+    for r in records:
+        assert side in r.getMessage() and "de421.bsp" in r.getMessage()

@@ -270,9 +270,32 @@ def test_epoch_difference_converts_the_right_operand():
 
 def test_difference_with_an_unconvertible_epoch_is_a_fault():
     e = Epoch.from_days_since_1950(27000.0, TS.TT)
-    with pytest.raises(BaseException, match="TT to TT conversion not supported") as excinfo:
-        e - e
+    with pytest.raises(BaseException, match="TT to UTC conversion not supported") as excinfo:
+        Epoch.from_days_since_1950(27000.0, TS.UTC) - e
     assert is_internal_fault(excinfo)
+
+
+@pytest.mark.parametrize("system", [TS.UTC, TS.TAI, TS.UT1, TS.TT])
+@pytest.mark.parametrize("day", [27000.0, -1.0])
+def test_difference_within_one_system_needs_no_conversion(system, day):
+    e = Epoch.from_days_since_1950(day, system)
+    later = e + TimeSpan.from_hours(6)
+    assert (later - e).in_hours() == pytest.approx(6.0, abs=1e-9)
+    assert (e - e).in_days() == 0.0
+
+
+@pytest.mark.parametrize("reading", ["in_hours", "in_minutes", "in_seconds"])
+def test_span_readings_that_overflow_raise(reading):
+    with pytest.raises(ValueError, match="no finite count of"):
+        getattr(TimeSpan.from_days(1e308), reading)()
+    assert getattr(TimeSpan.from_days(1e300), reading)() > 1e300
+
+
+def test_difference_too_large_for_a_span_raises():
+    high = Epoch.from_days_since_1950(1e308, TS.UTC)
+    low = Epoch.from_days_since_1950(-1e308, TS.UTC)
+    with pytest.raises(ValueError, match="not a finite span"):
+        high - low
 
 
 def test_wrong_operands():
@@ -376,6 +399,20 @@ def test_far_day_counts_have_no_calendar_reading():
             getattr(e, method)()
     with pytest.raises(ValueError):
         e.day_of_year
+
+
+@pytest.mark.parametrize("day", [-723000.0, -712223.5, -791996.9972657794])
+def test_iso_text_of_a_negative_year_is_refused_not_unreadable(day):
+    e = Epoch.from_days_since_1950(day, TS.UTC)
+    assert e.to_time_components().year < 0
+    with pytest.raises(ValueError, match="year -[0-9]+ has no ISO text that reads back"):
+        e.to_iso()
+
+
+@pytest.mark.parametrize("day", [-711857.5, -711858.0 + 0.25, 1.0, 2980000.0])
+def test_iso_text_of_years_zero_to_five_digits_reads_back(day):
+    e = Epoch.from_days_since_1950(day, TS.UTC)
+    assert Epoch.from_iso(e.to_iso(), TS.UTC).days_since_1950 == pytest.approx(day, abs=1e-8)
 
 
 @pytest.mark.parametrize("components", [

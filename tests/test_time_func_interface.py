@@ -9,6 +9,7 @@ in a fresh interpreter.
 """
 
 import math
+import os
 import textwrap
 import warnings
 
@@ -125,6 +126,31 @@ def test_loading_a_file(fresh_python, tmp_path):
     """))
     # UT1-TAI runs from -36.4 to -36.402 across the leap second: -0.401 at noon.
     assert out == "False True -0.401 -0.4082"
+
+
+@pytest.mark.skipif("san.so" in os.environ.get("LD_PRELOAD", ""),
+                    reason="a sanitizer holds freed memory back")
+def test_reloading_frees_the_replaced_table(fresh_python, tmp_path):
+    # 4000 records a load: keeping every replaced table would grow the
+    # process by tens of megabytes over these loads.
+    path = tmp_path / "tcon.txt"
+    path.write_text("".join(f"{2000 + i // 365} {i % 365 + 1} 37 0.1 0 0.1 0.2\n"
+                            for i in range(4000)))
+    out = fresh_python(textwrap.dedent(f"""
+        import os
+        from quorvane._quorvane import time_func_interface as tf
+        def rss():
+            return int(open("/proc/self/statm").read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+        for _ in range(20):
+            tf.load_time_constants({str(path)!r})
+            tf.ds50_utc_to_ut1(27000.0)
+        before = rss()
+        for _ in range(200):
+            tf.load_time_constants({str(path)!r})
+            tf.ds50_utc_to_ut1(27000.0)
+        print(rss() - before)
+    """))
+    assert int(out) < 8_000_000
 
 
 @pytest.mark.parametrize("content, message", [

@@ -242,3 +242,17 @@ def test_mutated_lines_parse_consistently_or_fail_cleanly(edits):
     assert again.lines == tle.lines
     assert (again.norad_id, again.eccentricity, again.inclination) == (
         tle.norad_id, tle.eccentricity, tle.inclination)
+
+
+@pytest.mark.parametrize("eccentricity, inclination", [("9900000", " 63.4000"),
+                                                       ("9500000", " 30.0000")])
+def test_an_orbit_inside_the_earth_is_refused_saying_so(eccentricity, inclination):
+    # 90.07 rev/day at this eccentricity puts the perigee a few km from the
+    # centre, where no Kozai mean motion maps onto the orbit.
+    line_2 = "2 90001 %s 247.0000 %s 130.0000 325.0000 90.07000000    07" % (
+        inclination, eccentricity)
+    line_1 = "1 90001U          24001.50000000  .00000000  00000-0  10000-3 0    09"
+    before = TLEInterface.count_loaded()
+    with pytest.raises(ValueError, match="^the orbit is inside the Earth: perigee radius"):
+        TLE.from_lines(line_1, line_2)
+    assert TLEInterface.count_loaded() == before

@@ -90,3 +90,30 @@ def test_operators_refuse_other_types_and_values_are_read_only():
     with pytest.raises(AttributeError):
         v.x = 5.0
     assert type(v).__module__ == "builtins"
+
+
+NAN, INF = math.nan, math.inf
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda: CartesianVector(NAN, 0, 0).magnitude,
+        lambda: CartesianVector(INF, 0, 0).magnitude,
+        lambda: CartesianVector(1e200, 1e200, 0).magnitude,
+        lambda: CartesianVector(NAN, 0, 0).dot(CartesianVector(1, 0, 0)),
+        lambda: CartesianVector(1e200, 0, 0).dot(CartesianVector(1e200, 0, 0)),
+        lambda: CartesianVector(INF, 0, 0).angle(CartesianVector(1, 0, 0)),
+        lambda: CartesianVector(1, 0, 0).distance(CartesianVector(0, NAN, 0)),
+        lambda: CartesianVector(0, INF, 0).to_spherical(),
+        lambda: CartesianVector(1.7e308, 0, 0) + CartesianVector(1.7e308, 0, 0),
+        lambda: CartesianVector(1.7e308, 0, 0) - CartesianVector(-1.7e308, 0, 0),
+        lambda: CartesianVector(NAN, 0, 0) + CartesianVector(1, 0, 0),
+        lambda: SphericalVector(INF, 0, 0).to_cartesian(),
+        lambda: SphericalVector(1, NAN, 0).to_cartesian(),
+    ],
+)
+def test_readings_that_would_not_be_finite_raise(call):
+    # Values are stored unchecked, but no reading hands back NaN or infinity.
+    with pytest.raises(ValueError, match="not (a )?finite"):
+        call()

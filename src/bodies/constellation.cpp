@@ -49,16 +49,10 @@ std::optional<Satellite> Constellation::get(const std::string& satellite_id) con
 }
 
 const Satellite* Constellation::find(const std::string& satellite_id) const {
-  auto it = satellites_.find(satellite_id);
-  return it == satellites_.end() ? nullptr : &it->second;
+  return find_in(satellites_, satellite_id);
 }
 
-std::vector<std::string> Constellation::keys() const {
-  std::vector<std::string> out;
-  out.reserve(satellites_.size());
-  for (const auto& [key, satellite] : satellites_) out.push_back(key);
-  return out;
-}
+std::vector<std::string> Constellation::keys() const { return keys_of(satellites_); }
 
 std::vector<Constellation::Member> Constellation::members() {
   std::vector<Member> out;

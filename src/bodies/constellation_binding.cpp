@@ -23,21 +23,11 @@ void bind_constellation(nb::module_& m) {
       cls, "name", [](const C& c) { return c.name(); },
       [](C& c, std::optional<std::string> name) { c.set_name(std::move(name)); });
   def_readonly(cls, "count", [](const C& c) { return c.count(); });
+  def_keyed_access(cls);
   def_method(
       cls, "add",
       [](C& c, const std::string& satellite_id, const Satellite& sat) { c.add(satellite_id, sat); },
       {"satellite_id", "sat"});
-  def_method(
-      cls, "get", [](const C& c, const std::string& satellite_id) { return c.get(satellite_id); },
-      {"satellite_id"});
-  def_method(
-      cls, "__getitem__",
-      [](const C& c, const std::string& satellite_id) {
-        auto satellite = c.get(satellite_id);
-        if (!satellite) raise_invalid_key(satellite_id);
-        return std::move(*satellite);
-      },
-      {"satellite_id"});
   def_method(
       cls, "__setitem__",
       [](C& c, const std::string& satellite_id, const Satellite& state) {
@@ -49,11 +39,6 @@ void bind_constellation(nb::module_& m) {
       [](C&, nb::handle) { raise(PyExc_NotImplementedError, "can't delete item"); },
       {"satellite_id"});
   def_method(
-      cls, "remove", [](C& c, const std::string& satellite_id) { c.remove(satellite_id); },
-      {"satellite_id"});
-  def_method(cls, "keys", [](const C& c) { return c.keys(); });
-  def_method(cls, "clear", [](C& c) { c.clear(); });
-  def_method(
       cls, "get_states_at_epoch",
       [](C& c, const Epoch& epoch) { return to_dict(c.get_states_at_epoch(epoch)); }, {"epoch"});
   def_method(
@@ -62,6 +47,8 @@ void bind_constellation(nb::module_& m) {
   def_method(
       cls, "get_ephemeris",
       [](C& c, const Epoch& start, const Epoch& end, const TimeSpan& step) {
+        // A step or window every member would refuse is the caller's error.
+        unwrap(Satellite::check_ephemeris_window(start, end, step), PyExc_ValueError);
         auto handles = unwrap(c.get_ephemeris(start, end, step), PyExc_RuntimeError);
         Constellation::Keyed<std::optional<Ephemeris>> out;
         out.reserve(handles.size());
@@ -74,6 +61,7 @@ void bind_constellation(nb::module_& m) {
   def_method(
       cls, "get_plot_data",
       [](C& c, const Epoch& start, const Epoch& end, const TimeSpan& step) {
+        unwrap(Satellite::check_plot_window(start, end, step), PyExc_ValueError);
         return to_dict(c.get_plot_data(start, end, step));
       },
       {"start", "end", "step"});

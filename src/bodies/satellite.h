@@ -7,6 +7,7 @@
 // objects and screening work; the body carries its own locks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -89,15 +90,23 @@ class Satellite {
   // The ephemeris from `start` to `end` on a step of at most `step` and at
   // most a quarter of the span, answered from the cache when it was built
   // for the same three arguments. None without a propagator or when a sample
-  // cannot be propagated. A span or step that gives no forward step yields
-  // the ephemeris of the first state alone. Fails when `start` cannot be
-  // read in `end`'s time system.
+  // cannot be propagated. `end` not after `start` yields the ephemeris of the
+  // first state alone. Fails as check_ephemeris_window does, and when
+  // `start` cannot be read in `end`'s time system.
   Result<std::optional<std::shared_ptr<EphemerisHandle>>> get_ephemeris(const Epoch& start,
                                                                         const Epoch& end,
                                                                         const TimeSpan& step);
-  // Plot series from `start` to `end` on `step` (no quarter-span limit).
+  // Plot series from `start` to `end` on `step` (no quarter-span limit); none
+  // also where check_plot_window fails.
   std::optional<OrbitPlotData> get_plot_data(const Epoch& start, const Epoch& end,
                                              const TimeSpan& step) const;
+  // Sampling refuses, before allocating anything, a step that is not a
+  // positive finite span, a window that would take more than
+  // kMaxSampledStates states, and a step too small to advance the window's
+  // day counts.
+  static Status check_ephemeris_window(const Epoch& start, const Epoch& end,
+                                       const TimeSpan& step);
+  static Status check_plot_window(const Epoch& start, const Epoch& end, const TimeSpan& step);
 
   // Angles at this satellite between the boresight towards `other` and the
   // directions to the Earth, the Sun and the Moon.
@@ -128,6 +137,9 @@ class Satellite {
   std::shared_ptr<EphemerisHandle> ephemeris_cache_;
   std::int32_t norad_id_ = kNoNoradId;
 };
+
+// The most states one get_ephemeris or get_plot_data call samples.
+inline constexpr std::size_t kMaxSampledStates = 10'000'000;
 
 // The message of operations that need a propagator.
 inline constexpr const char* kNoPropagatorMessage = "Inertial propagator is not set";

@@ -52,6 +52,7 @@ void bind_satellite(nb::module_& m) {
   def_method(
       cls, "get_ephemeris",
       [](S& s, const Epoch& start, const Epoch& end, const TimeSpan& step) {
+        unwrap(S::check_ephemeris_window(start, end, step), PyExc_ValueError);
         std::optional<Ephemeris> out;
         if (auto handle = unwrap(s.get_ephemeris(start, end, step), PyExc_RuntimeError)) {
           out = Ephemeris{*handle};
@@ -62,6 +63,7 @@ void bind_satellite(nb::module_& m) {
   def_method(
       cls, "get_plot_data",
       [](const S& s, const Epoch& start, const Epoch& end, const TimeSpan& step) {
+        unwrap(S::check_plot_window(start, end, step), PyExc_ValueError);
         return s.get_plot_data(start, end, step);
       },
       {"start", "end", "step"});

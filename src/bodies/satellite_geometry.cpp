@@ -28,6 +28,9 @@ std::optional<GeodeticPosition> Satellite::geodetic_position() const {
   const std::array<double, 3> pos = teme->position.to_array();
   double llh[3] = {};
   saal::XYZToLLHTime(pos.data(), llh, teme->epoch.days_since_1950);
+  // An all-zero reading is the layer's failure (an epoch without a sidereal
+  // angle), not a point on the equator at Greenwich.
+  if (llh[0] == 0.0 && llh[1] == 0.0 && llh[2] == 0.0) return std::nullopt;
   return GeodeticPosition{llh[0], llh[1], llh[2]};
 }
 

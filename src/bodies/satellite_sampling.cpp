@@ -3,26 +3,68 @@
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "bodies/satellite.h"
+#include "lib/number_text.h"
 #include "propagation/bulk_propagation.h"
 
 namespace qv {
 
 namespace {
 
-// Sample epochs after `start`: start + h, then repeated addition of h, while
-// `end` is ahead or within tolerance; in `start`'s time system. Empty when h
-// gives no forward step, so a degenerate span or step cannot loop forever.
+std::string minutes_text(double days) { return number_text(days * 1440.0) + " minutes"; }
+
+Status positive_finite_step(const TimeSpan& step) {
+  if (!(step.days > 0.0) || !std::isfinite(step.days)) {
+    return fail("sampling step must be a positive finite span (got " + minutes_text(step.days) +
+                ")");
+  }
+  return ok_status();
+}
+
+// Checked before anything is allocated: the states a window takes on the
+// effective step h (counted as the sampling loop below takes them), and that
+// h moves every day count of the window. End not after start takes the first
+// state alone, whatever h.
+Status checked_window(const Epoch& start, const Epoch& end, double h) {
+  if (!(h > 0.0)) return ok_status();
+  const double a = start.days_since_1950;
+  const double b = end.days_since_1950;
+  if (!(b > a)) return ok_status();
+  const double states = (b - a + kEpochToleranceDays) / h + 1.0;
+  if (!(states <= static_cast<double>(kMaxSampledStates))) {
+    return fail("sampling from day " + number_text(a) + " to day " + number_text(b) +
+                " on a step of " + minutes_text(h) + " would take more than " +
+                std::to_string(kMaxSampledStates) + " states (the limit per call)");
+  }
+  // The spacing of day counts grows with their size, so the ends of the
+  // window are where a step is most likely to be lost to rounding.
+  for (double day : {a, b}) {
+    if (day + h == day) {
+      return fail("a sampling step of " + minutes_text(h) + " cannot advance day count " +
+                  number_text(day));
+    }
+  }
+  return ok_status();
+}
+
+// The sample epochs: `start`, then start + h and repeated addition of h while
+// `end` is ahead or within tolerance; in `start`'s time system. `start` alone
+// when h gives no forward step; checked_window has bounded the count.
 //
 // The additions are compensated (Kahan): plain sums of a step near 1e-3 day
 // on day counts near 27000 drift by ~3e-12 day each, so after a few hundred
 // steps the sample that should fall on `end` lands beyond the 1e-10 day
 // tolerance and the last interval of the window is lost.
 std::vector<Epoch> sample_epochs(const Epoch& start, const Epoch& end, double h) {
-  std::vector<Epoch> out;
+  std::vector<Epoch> out{start};
   if (!(h > 0.0)) return out;
   const double end_day = end.days_since_1950;
+  if (end_day > start.days_since_1950) {
+    out.reserve(static_cast<std::size_t>((end_day - start.days_since_1950) / h) + 2);
+  }
   double t = start.days_since_1950;
   double carry = 0.0;
   auto advance = [&] {
@@ -32,7 +74,8 @@ std::vector<Epoch> sample_epochs(const Epoch& start, const Epoch& end, double h)
     t = next;
   };
   // A step too small to move the day count ends sampling rather than
-  // repeating the previous epoch.
+  // repeating the previous epoch (only near `end` when `end` is not after
+  // `start`: checked_window refuses such steps otherwise).
   double previous = t;
   advance();
   while (t != previous && (end_day > t || std::fabs(t - end_day) < kEpochToleranceDays)) {
@@ -43,11 +86,36 @@ std::vector<Epoch> sample_epochs(const Epoch& start, const Epoch& end, double h)
   return out;
 }
 
+// The effective step of an ephemeris: at most a quarter of the span, read in
+// `end`'s time system. Fails when `start` cannot be read in that system.
+Result<double> ephemeris_step(const Epoch& start, const Epoch& end, const TimeSpan& step) {
+  auto start_in_end_system = day_in_system(start, end.time_system);
+  if (!start_in_end_system) return start_in_end_system.error();
+  const double span = end.days_since_1950 - *start_in_end_system;
+  const double quarter_span = span * 1440.0 * 0.25 * kDaysPerMinute;
+  return std::min(step.days, quarter_span);
+}
+
 }  // namespace
+
+Status Satellite::check_ephemeris_window(const Epoch& start, const Epoch& end,
+                                         const TimeSpan& step) {
+  if (auto valid = positive_finite_step(step); !valid) return valid;
+  auto h = ephemeris_step(start, end, step);
+  // A window whose systems do not convert is get_ephemeris's own failure.
+  if (!h) return ok_status();
+  return checked_window(start, end, *h);
+}
+
+Status Satellite::check_plot_window(const Epoch& start, const Epoch& end, const TimeSpan& step) {
+  if (auto valid = positive_finite_step(step); !valid) return valid;
+  return checked_window(start, end, step.days);
+}
 
 Result<std::optional<std::shared_ptr<EphemerisHandle>>> Satellite::get_ephemeris(
     const Epoch& start, const Epoch& end, const TimeSpan& step) {
   using Answer = std::optional<std::shared_ptr<EphemerisHandle>>;
+  if (auto valid = check_ephemeris_window(start, end, step); !valid) return valid.error();
   auto key = construct_ephemeris_id(start.days_since_1950, end.days_since_1950, step.days);
   if (!key) return Answer();
   if (ephemeris_cache_ && ephemeris_cache_key_ == *key) return Answer(ephemeris_cache_);
@@ -55,14 +123,11 @@ Result<std::optional<std::shared_ptr<EphemerisHandle>>> Satellite::get_ephemeris
 
   // Epochs in systems without a conversion between them are the caller's
   // choice, not a broken invariant.
-  auto start_in_end_system = day_in_system(start, end.time_system);
-  if (!start_in_end_system) return start_in_end_system.error();
-  const double span = end.days_since_1950 - *start_in_end_system;
-  const double quarter_span = span * 1440.0 * 0.25 * kDaysPerMinute;
-  const double h = std::min(step.days, quarter_span);
-
-  std::vector<double> days{start.days_since_1950};
-  for (const Epoch& sample : sample_epochs(start, end, h)) days.push_back(sample.days_since_1950);
+  auto h = ephemeris_step(start, end, step);
+  if (!h) return h.error();
+  const std::vector<Epoch> epochs = sample_epochs(start, end, *h);
+  std::vector<double> days(epochs.size());
+  for (std::size_t i = 0; i < epochs.size(); ++i) days[i] = epochs[i].days_since_1950;
   // Straight from the batch kernel into one buffer, then into the table.
   std::vector<double> values(days.size() * bulk::kStateSize);
   std::vector<std::uint8_t> errors(days.size());
@@ -72,14 +137,14 @@ Result<std::optional<std::shared_ptr<EphemerisHandle>>> Satellite::get_ephemeris
   }
   const auto state = [&](std::size_t i) {
     const double* v = &values[i * bulk::kStateSize];
-    return CartesianState{Epoch{days[i], start.time_system}, {v[0], v[1], v[2]},
-                          {v[3], v[4], v[5]}, ReferenceFrame::TEME};
+    return CartesianState{epochs[i], {v[0], v[1], v[2]}, {v[3], v[4], v[5]},
+                          ReferenceFrame::TEME};
   };
   auto ephemeris = EphemerisHandle::create(id_, norad_id_, state(0));
   if (!ephemeris) throw std::runtime_error(ephemeris.message());
   std::vector<CartesianState> rest;
-  rest.reserve(days.size() - 1);
-  for (std::size_t i = 1; i < days.size(); ++i) rest.push_back(state(i));
+  rest.reserve(epochs.size() - 1);
+  for (std::size_t i = 1; i < epochs.size(); ++i) rest.push_back(state(i));
   auto added = ephemeris.value()->add_states(std::move(rest));
   if (!added) throw std::runtime_error(added.message());
   ephemeris_cache_ = ephemeris.value();
@@ -89,10 +154,8 @@ Result<std::optional<std::shared_ptr<EphemerisHandle>>> Satellite::get_ephemeris
 
 std::optional<OrbitPlotData> Satellite::get_plot_data(const Epoch& start, const Epoch& end,
                                                       const TimeSpan& step) const {
-  if (!propagator_) return std::nullopt;
-  std::vector<Epoch> epochs{start};
-  const std::vector<Epoch> samples = sample_epochs(start, end, step.days);
-  epochs.insert(epochs.end(), samples.begin(), samples.end());
+  if (!propagator_ || !check_plot_window(start, end, step)) return std::nullopt;
+  const std::vector<Epoch> epochs = sample_epochs(start, end, step.days);
   const auto states = propagator_->get_cartesian_states_at_epochs(epochs);
   OrbitPlotData data;
   data.satellite_id = id_;

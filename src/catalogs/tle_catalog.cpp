@@ -20,16 +20,10 @@ std::optional<TLE> TLECatalog::get(const std::string& satellite_id) const {
 }
 
 const TLE* TLECatalog::find(const std::string& satellite_id) const {
-  auto it = tles_.find(satellite_id);
-  return it == tles_.end() ? nullptr : &it->second;
+  return find_in(tles_, satellite_id);
 }
 
-std::vector<std::string> TLECatalog::keys() const {
-  std::vector<std::string> out;
-  out.reserve(tles_.size());
-  for (const auto& [key, tle] : tles_) out.push_back(key);
-  return out;
-}
+std::vector<std::string> TLECatalog::keys() const { return keys_of(tles_); }
 
 OrbitPlotData TLECatalog::get_plot_data() const {
   OrbitPlotData data;

@@ -47,24 +47,9 @@ void bind_tle_catalog(nb::module_& m) {
       cls, "name", [](const C& c) { return c.name(); },
       [](C& c, std::string name) { c.set_name(std::move(name)); });
   def_readonly(cls, "count", [](const C& c) { return c.count(); });
+  def_keyed_access(cls);
   def_method(
       cls, "add", [](C& c, const TLE& tle) { c.add(tle); }, {"tle"});
-  def_method(
-      cls, "get", [](const C& c, const std::string& satellite_id) { return c.get(satellite_id); },
-      {"satellite_id"});
-  def_method(
-      cls, "__getitem__",
-      [](const C& c, const std::string& satellite_id) {
-        auto tle = c.get(satellite_id);
-        if (!tle) raise_invalid_key(satellite_id);
-        return std::move(*tle);
-      },
-      {"satellite_id"});
-  def_method(
-      cls, "remove", [](C& c, const std::string& satellite_id) { c.remove(satellite_id); },
-      {"satellite_id"});
-  def_method(cls, "keys", [](const C& c) { return c.keys(); });
-  def_method(cls, "clear", [](C& c) { c.clear(); });
   def_method(cls, "get_plot_data", [](const C& c) { return c.get_plot_data(); });
 }
 

@@ -18,7 +18,8 @@ struct CartesianState {
 
   // Walks the chain J2000 - TEME - EFG - ECR one rotation per link. The epoch's
   // day count is read as UTC whatever its tag; the result keeps the epoch.
-  // Fails only on non-finite input.
+  // Fails on non-finite input, and for an epoch too far from 1950 for the
+  // rotations to give finite numbers (the message names the epoch).
   Result<CartesianState> to_frame(ReferenceFrame target) const;
   // Osculating elements in the same frame; fails for non-elliptic states.
   Result<KeplerianState> to_keplerian() const;

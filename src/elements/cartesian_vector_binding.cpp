@@ -2,6 +2,7 @@
 
 #include "elements/cartesian_vector.h"
 #include "elements/spherical_vector.h"
+#include "lib/finite.h"
 #include "lib/python/binding.h"
 
 namespace qv::py {
@@ -13,16 +14,54 @@ void bind_cartesian_vector(nb::module_& m) {
   def_readonly(cls, "x", [](const V& v) { return v.x; });
   def_readonly(cls, "y", [](const V& v) { return v.y; });
   def_readonly(cls, "z", [](const V& v) { return v.z; });
-  def_readonly(cls, "magnitude", [](const V& v) { return v.magnitude(); });
-  def_method(cls, "dot", [](const V& v, const V& other) { return v.dot(other); }, {"other"});
-  def_method(cls, "angle", [](const V& v, const V& other) { return v.angle(other); }, {"other"});
+  // Inputs are stored unchecked; readings that come out NaN or infinite
+  // (non-finite components, overflow) raise ValueError.
+  def_readonly(cls, "magnitude", [](const V& v) {
+    return unwrap(finite_value(v.magnitude(), "magnitude"), PyExc_ValueError);
+  });
   def_method(
-      cls, "distance", [](const V& v, const V& other) { return v.distance(other); }, {"other"});
-  def_method(cls, "to_spherical", [](const V& v) { return v.to_spherical(); });
+      cls, "dot",
+      [](const V& v, const V& other) {
+        return unwrap(finite_value(v.dot(other), "dot product"), PyExc_ValueError);
+      },
+      {"other"});
+  def_method(
+      cls, "angle",
+      [](const V& v, const V& other) {
+        return unwrap(finite_value(v.angle(other), "angle"), PyExc_ValueError);
+      },
+      {"other"});
+  def_method(
+      cls, "distance",
+      [](const V& v, const V& other) {
+        return unwrap(finite_value(v.distance(other), "distance"), PyExc_ValueError);
+      },
+      {"other"});
+  def_method(cls, "to_spherical", [](const V& v) {
+    const SphericalVector s = v.to_spherical();
+    return unwrap(finite_components(s, {s.range, s.right_ascension, s.declination},
+                                    "spherical vector"),
+                  PyExc_ValueError);
+  });
   // Operators return NotImplemented for other operand types, so Python
   // raises its own TypeError.
-  cls.def("__add__", [](const V& a, const V& b) { return a + b; }, nb::is_operator());
-  cls.def("__sub__", [](const V& a, const V& b) { return a - b; }, nb::is_operator());
+  cls.def(
+      "__add__",
+      [](const V& a, const V& b) {
+        const V sum = a + b;
+        return unwrap(finite_components(sum, {sum.x, sum.y, sum.z}, "vector sum"),
+                      PyExc_ValueError);
+      },
+      nb::is_operator());
+  cls.def(
+      "__sub__",
+      [](const V& a, const V& b) {
+        const V difference = a - b;
+        return unwrap(finite_components(difference, {difference.x, difference.y, difference.z},
+                                        "vector difference"),
+                      PyExc_ValueError);
+      },
+      nb::is_operator());
 }
 
 }  // namespace qv::py

@@ -10,6 +10,9 @@ std::optional<OrbitPlotState> plot_state_from_keplerian(const double kep[6], con
   double pos[3], vel[3], llh[3];
   if (saal::KepToPosVel(kep, pos, vel) != 0) return std::nullopt;
   saal::XYZToLLHTime(pos, llh, epoch.days_since_1950);
+  // An all-zero reading is the layer's failure (an epoch without a sidereal
+  // angle), not a point on the equator at Greenwich.
+  if (llh[0] == 0.0 && llh[1] == 0.0 && llh[2] == 0.0) return std::nullopt;
   const double a = kep[0], e = kep[1];
   OrbitPlotState s;
   s.epoch = epoch;

@@ -2,6 +2,7 @@
 
 #include "elements/cartesian_vector.h"
 #include "elements/spherical_vector.h"
+#include "lib/finite.h"
 #include "lib/python/binding.h"
 
 namespace qv::py {
@@ -20,7 +21,10 @@ void bind_spherical_vector(nb::module_& m) {
   def_property(
       cls, "declination", [](const S& s) { return s.declination; },
       [](S& s, double v) { s.declination = v; });
-  def_method(cls, "to_cartesian", [](const S& s) { return s.to_cartesian(); });
+  def_method(cls, "to_cartesian", [](const S& s) {
+    const CartesianVector v = s.to_cartesian();
+    return unwrap(finite_components(v, {v.x, v.y, v.z}, "Cartesian vector"), PyExc_ValueError);
+  });
 }
 
 }  // namespace qv::py

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "lib/number_text.h"
 #include "lib/saal_error.h"
 #include "lib/uuid.h"
+#include "saal/earth_models.h"
 #include "saal/saal.h"
 #include "saal/tle_interface.h"
 
@@ -55,6 +57,24 @@ KeplerianType type_of_code(std::int32_t code) {
     case 4: return KeplerianType::MeanBrouwerXP;
     default: throw TleFault("Invalid KeplerianType value: " + std::to_string(code));
   }
+}
+
+// Why a Keplerian state gives no element-set mean motion: a semi-major axis
+// that is not a length, an orbit whose perigee lies inside the Earth (where
+// the Kozai correction has no inverse), or the layer's own reason.
+Error mean_motion_problem(const KeplerianState& state) {
+  const double a = state.elements.semi_major_axis;
+  const double e = state.elements.eccentricity;
+  if (!(a > 0.0) || !std::isfinite(a)) {
+    return fail("semi-major axis " + number_text(a) + " km is not a positive finite length");
+  }
+  const double perigee = a * (1.0 - e);
+  if (perigee < saal::kWgs72.radius_km) {
+    return fail("the orbit is inside the Earth: perigee radius " + number_text(perigee) +
+                " km is below the Earth's radius " + number_text(saal::kWgs72.radius_km) +
+                " km");
+  }
+  return saal_failure();
 }
 
 }  // namespace
@@ -114,7 +134,11 @@ Result<TLE> TLE::from_lines(const std::string& line_1, const std::string& line_2
 
 Result<TLE> TLE::construct(Fields fields) {
   TLE staged(std::move(fields), 0);
-  auto key = tle_interface::load_from_arrays(staged.element_array(), staged.element_text());
+  const ElementArray xa = staged.element_array();
+  // No mean motion came out of the semi-major axis: say why, rather than
+  // let the layer refuse a mean motion of 0.
+  if (!(xa[saal::XA_TLE_MNMOTN] > 0.0)) return mean_motion_problem(staged.fields_.keplerian_state);
+  auto key = tle_interface::load_from_arrays(xa, staged.element_text());
   if (!key) return Error{key.message()};
   staged.key_ = *key;
   return staged;

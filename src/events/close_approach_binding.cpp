@@ -57,7 +57,7 @@ void bind_close_approach_report(nb::module_& m) {
   def_init(
       cls,
       [](const Epoch& start, const Epoch& end, double distance_threshold) {
-        return R{{}, start, end, distance_threshold};
+        return R{{}, start, end, distance_threshold, std::nullopt};
       },
       {"start", "end", "distance_threshold"});
   def_property(

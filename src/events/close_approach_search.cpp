@@ -68,7 +68,7 @@ Result<CloseApproachReport> ca_report_vs_one(Constellation& constellation, Satel
                                              double threshold_km, const Progress& progress) {
   auto window = screening_window(start, end, threshold_km);
   if (!window) return window.error();
-  CloseApproachReport report{{}, start, end, threshold_km};
+  CloseApproachReport report{{}, start, end, threshold_km, std::nullopt};
   if (!has_orbit(sat) || !ephemeris_built(sat, start, end)) return report;
 
   const auto members = constellation.members();
@@ -109,7 +109,7 @@ Result<CloseApproachReport> vs_many(Constellation& constellation, const Epoch& s
                                     const std::unordered_set<std::string>* first_side) {
   auto window = screening_window(start, end, threshold_km);
   if (!window) return window.error();
-  CloseApproachReport report{{}, start, end, threshold_km};
+  CloseApproachReport report{{}, start, end, threshold_km, std::nullopt};
 
   const auto members = constellation.members();
   std::vector<std::uint8_t> built(members.size(), 0);

@@ -17,4 +17,8 @@ bool install_sink(Sink sink);
 
 void write(std::string_view component, Level level, std::string_view message);
 
+// Forwards the astrodynamics layer's notices (such as instants a JPL file does
+// not serve) as warnings of component "quorvane.saal".
+void route_layer_notices();
+
 }  // namespace qv::log

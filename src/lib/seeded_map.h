@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace qv {
 
@@ -33,6 +34,22 @@ using SeededMap = std::unordered_map<std::string, V, SeededStringHash>;
 template <class V>
 SeededMap<V> make_seeded_map() {
   return SeededMap<V>(0, SeededStringHash{random_seed()});
+}
+
+// The entry under `key`, or null.
+template <class V>
+const V* find_in(const SeededMap<V>& map, const std::string& key) {
+  auto it = map.find(key);
+  return it == map.end() ? nullptr : &it->second;
+}
+
+// The keys in map order.
+template <class V>
+std::vector<std::string> keys_of(const SeededMap<V>& map) {
+  std::vector<std::string> out;
+  out.reserve(map.size());
+  for (const auto& entry : map) out.push_back(entry.first);
+  return out;
 }
 
 }  // namespace qv

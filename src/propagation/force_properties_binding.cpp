@@ -1,5 +1,6 @@
 #include "propagation/force_properties_binding.h"
 
+#include "lib/finite.h"
 #include "lib/python/binding.h"
 #include "propagation/force_properties.h"
 
@@ -39,15 +40,34 @@ void bind_force_properties(nb::module_& m) {
   def_property(
       cls, "mean_motion_dot_dot", [](const F& f) { return f.mean_motion_dot_dot; },
       [](F& f, double v) { f.mean_motion_dot_dot = v; });
-  def_readonly(cls, "drag_term", [](const F& f) { return f.drag_term(); });
-  def_readonly(cls, "srp_term", [](const F& f) { return f.srp_term(); });
-  def_readonly(cls, "b_star", [](const F& f) { return f.b_star(); });
+  // Fields are stored unchecked; derived terms that come out NaN or infinite
+  // (a tiny or zero mass, non-finite fields) raise ValueError.
+  def_readonly(cls, "drag_term", [](const F& f) {
+    return unwrap(finite_value(f.drag_term(), "drag_term"), PyExc_ValueError);
+  });
+  def_readonly(cls, "srp_term", [](const F& f) {
+    return unwrap(finite_value(f.srp_term(), "srp_term"), PyExc_ValueError);
+  });
+  def_readonly(cls, "b_star", [](const F& f) {
+    return unwrap(finite_value(f.b_star(), "b_star"), PyExc_ValueError);
+  });
 }
 
 void bind_b_star_functions(nb::module_& m) {
-  def_function(m, "b_star_to_drag_coefficient", &b_star_to_drag_coefficient, {"b_star"});
-  def_function(m, "drag_coefficient_to_b_star", &drag_coefficient_to_b_star,
-               {"drag_coefficient"});
+  def_function(
+      m, "b_star_to_drag_coefficient",
+      [](double b_star) {
+        return unwrap(finite_value(b_star_to_drag_coefficient(b_star), "drag coefficient"),
+                      PyExc_ValueError);
+      },
+      {"b_star"});
+  def_function(
+      m, "drag_coefficient_to_b_star",
+      [](double drag_coefficient) {
+        return unwrap(finite_value(drag_coefficient_to_b_star(drag_coefficient), "b_star"),
+                      PyExc_ValueError);
+      },
+      {"drag_coefficient"});
 }
 
 }  // namespace qv::py

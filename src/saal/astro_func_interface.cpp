@@ -31,7 +31,9 @@ bool finite(std::initializer_list<double> values) {
 bool finite3(const Vec3& v) { return finite({v[0], v[1], v[2]}); }
 
 Result<Vec3> checked_position(const char* op, const Vec3& pos) {
-  if (!finite3(pos)) return fail(std::string(op) + ": position must be finite numbers");
+  if (!finite3(pos) || !std::isfinite(std::hypot(std::hypot(pos[0], pos[1]), pos[2]))) {
+    return fail(std::string(op) + ": position must be finite numbers of finite magnitude");
+  }
   if (pos[0] == 0.0 && pos[1] == 0.0 && pos[2] == 0.0) {
     return fail(std::string(op) + ": position is the zero vector (no geodetic point)");
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "enums/enum_info.h"
+#include "lib/number_text.h"
 #include "lib/saal_error.h"
 #include "saal/saal.h"
 
@@ -111,6 +112,12 @@ Result<std::string> Epoch::to_iso() const {
   if (!c) return c.error();
   TimeComponents rounded = *c;
   rounded.second = std::floor(rounded.second * 1000.0) / 1000.0;
+  // The ISO grammar splits the date at every '-', so a negative year would
+  // print as text that does not read back.
+  if (rounded.year < 0) {
+    return fail("year " + std::to_string(rounded.year) +
+                " has no ISO text that reads back (the year cannot be negative)");
+  }
   return rounded.to_iso();
 }
 
@@ -139,9 +146,19 @@ Result<Epoch> Epoch::minus(const TimeSpan& span) const {
 }
 
 Result<double> Epoch::days_since(const Epoch& other) const {
-  auto converted = other.to_system(time_system);
-  if (!converted) return converted.error();
-  return days_since_1950 - converted->days_since_1950;
+  // Two epochs in one system need no conversion (UT1 and TT have none at all).
+  double other_days = other.days_since_1950;
+  if (other.time_system != time_system) {
+    auto converted = other.to_system(time_system);
+    if (!converted) return converted.error();
+    other_days = converted->days_since_1950;
+  }
+  const double days = days_since_1950 - other_days;
+  if (!std::isfinite(days)) {
+    return fail("Epoch difference of day counts " + number_text(days_since_1950) + " and " +
+                number_text(other_days) + " is not a finite span");
+  }
+  return days;
 }
 
 }  // namespace qv

@@ -38,6 +38,7 @@ struct Epoch {
   Result<std::string> to_dtg_15() const;
   Result<TimeComponents> to_time_components() const;
   // Rounded to the millisecond as a whole, so it never shows second 60.000.
+  // Fails for a negative year, whose text the ISO reader cannot take back.
   Result<std::string> to_iso() const;
 
   // Greenwich angles (radians) at the epoch's UT1; only UTC and TAI epochs
@@ -50,7 +51,8 @@ struct Epoch {
   Result<Epoch> plus(const TimeSpan& span) const;
   Result<Epoch> minus(const TimeSpan& span) const;
   // Days from `other` to this epoch, `other` converted into this epoch's
-  // system first; fails with the conversion text.
+  // system first unless both share a system; fails with the conversion text,
+  // or when the difference overflows.
   Result<double> days_since(const Epoch& other) const;
 };
 

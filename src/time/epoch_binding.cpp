@@ -18,8 +18,11 @@ void def_comparison(nb::class_<Epoch>& cls, const char* name, Compare compare) {
 
 nb::object subtract(const Epoch& e, nb::handle other) {
   if (nb::isinstance<Epoch>(other)) {
-    const double days = unwrap_or_fault(e.days_since(*nb::inst_ptr<Epoch>(other)));
-    return nb::cast(TimeSpan{days});
+    // A pair of systems without a conversion is a violated invariant; a
+    // difference too large for a span is a ValueError.
+    const Epoch& o = *nb::inst_ptr<Epoch>(other);
+    if (o.time_system != e.time_system) unwrap_or_fault(o.to_system(e.time_system));
+    return nb::cast(TimeSpan{unwrap(e.days_since(o), PyExc_ValueError)});
   }
   if (nb::isinstance<TimeSpan>(other)) {
     return nb::cast(unwrap(e.minus(*nb::inst_ptr<TimeSpan>(other)), PyExc_ValueError));

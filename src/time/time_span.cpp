@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "lib/number_text.h"
+
 namespace qv {
 namespace {
 
@@ -15,6 +17,13 @@ Result<TimeSpan> finite_span(double amount, double days_per_unit, const char* un
 }
 
 }  // namespace
+
+Result<double> TimeSpan::finite_reading(double reading, const char* unit) const {
+  if (!std::isfinite(reading)) {
+    return fail("TimeSpan of " + number_text(days) + " days has no finite count of " + unit);
+  }
+  return reading;
+}
 
 Result<TimeSpan> TimeSpan::from_days(double days) { return finite_span(days, 1.0, "days"); }
 

@@ -23,6 +23,10 @@ struct TimeSpan {
   double in_hours() const { return days * 24.0; }
   double in_minutes() const { return days * 1440.0; }
   double in_seconds() const { return days * 86400.0; }
+
+  // `reading` (one of the in_ values) or, where it overflowed, a failure
+  // naming the span and the `unit`.
+  Result<double> finite_reading(double reading, const char* unit) const;
 };
 
 }  // namespace qv

@@ -23,9 +23,15 @@ void bind_time_span(nb::module_& m) {
       [](double seconds) { return unwrap(TimeSpan::from_seconds(seconds), PyExc_ValueError); },
       {"seconds"});
   def_method(cls, "in_days", [](const TimeSpan& s) { return s.in_days(); });
-  def_method(cls, "in_hours", [](const TimeSpan& s) { return s.in_hours(); });
-  def_method(cls, "in_minutes", [](const TimeSpan& s) { return s.in_minutes(); });
-  def_method(cls, "in_seconds", [](const TimeSpan& s) { return s.in_seconds(); });
+  def_method(cls, "in_hours", [](const TimeSpan& s) {
+    return unwrap(s.finite_reading(s.in_hours(), "hours"), PyExc_ValueError);
+  });
+  def_method(cls, "in_minutes", [](const TimeSpan& s) {
+    return unwrap(s.finite_reading(s.in_minutes(), "minutes"), PyExc_ValueError);
+  });
+  def_method(cls, "in_seconds", [](const TimeSpan& s) {
+    return unwrap(s.finite_reading(s.in_seconds(), "seconds"), PyExc_ValueError);
+  });
 }
 
 }  // namespace qv::py

@@ -31,8 +31,21 @@ class Satellite:
     def step_to_epoch(self, epoch: Epoch) -> None: ...
     def get_state_at_epoch(self, epoch: Epoch) -> CartesianState | None: ...
     def get_ephemeris(self, start_epoch: Epoch, end_epoch: Epoch,
-                      step: TimeSpan) -> Ephemeris | None: ...
-    def get_plot_data(self, start: Epoch, end: Epoch, step: TimeSpan) -> OrbitPlotData | None: ...
+                      step: TimeSpan) -> Ephemeris | None:
+        """TEME states from start_epoch to end_epoch on a step of at most `step` and at
+        most a quarter of the span; cached for the same three arguments.
+
+        An end not after the start gives the start state alone. Raises ValueError,
+        before sampling, for a step that is not positive, a step too small to advance
+        the epochs' day counts, and a window of more than 10 million states (the limit
+        per call). None without a propagator or when a sample cannot be propagated."""
+    def get_plot_data(self, start: Epoch, end: Epoch, step: TimeSpan) -> OrbitPlotData | None:
+        """Plot series from start to end on `step` (no quarter-span limit).
+
+        An end not after the start gives one sample. Raises ValueError, before
+        sampling, for a step that is not positive, a step too small to advance the
+        epochs' day counts, and a window of more than 10 million states (the limit per
+        call). None without a propagator or when a sample cannot be propagated."""
     def get_body_angles_at_epoch(self, other: Satellite,
                                  epoch: Epoch) -> BoreToBodyAngles | None: ...
     def get_relative_state_at_epoch(self, origin: Satellite,

@@ -104,6 +104,118 @@ class SAALSensor:
     @property
     def description(self) -> str | None: ...
 
+class ObsInterface:
+    @staticmethod
+    def get_csv_from_b3(b3_string: str) -> str: ...
+    @staticmethod
+    def load_from_b3(b3_string: str) -> int: ...
+    @staticmethod
+    def remove_key(obs_key: int) -> None: ...
+    @staticmethod
+    def get_field(ob_key: int, field_index: int) -> float: ...
+    @staticmethod
+    def get_array(ob_key: int) -> list[float]: ...
+    @staticmethod
+    def array_to_b3(xa_obs: Sequence[float]) -> str:
+        """The B3 card that reads as the given 64-value observation array."""
+    @staticmethod
+    def count_loaded() -> int: ...
+    @staticmethod
+    def load_file(file_path: str) -> tuple[list[int], list[str]]:
+        """Loads every readable card of the file; returns their keys in file
+        order and one "line N: reason" text per refused line."""
+
+class SAALObservation:
+    XA_OBS_SECCLASS: int
+    XA_OBS_SATNUM: int
+    XA_OBS_SENNUM: int
+    XA_OBS_DS50UTC: int
+    XA_OBS_OBSTYPE: int
+    XA_OBS_ELORDEC: int
+    XA_OBS_AZORRA: int
+    XA_OBS_RANGE: int
+    XA_OBS_RANGERATE: int
+    XA_OBS_ELRATE: int
+    XA_OBS_AZRATE: int
+    XA_OBS_RANGEACCEL: int
+    XA_OBS_TRACKIND: int
+    XA_OBS_ASTAT: int
+    XA_OBS_SITETAG: int
+    XA_OBS_SPADOCTAG: int
+    XA_OBS_POSX: int
+    XA_OBS_POSY: int
+    XA_OBS_POSZ: int
+    XA_OBS_VELX: int
+    XA_OBS_VELY: int
+    XA_OBS_VELZ: int
+    XA_OBS_YROFEQNX: int
+    XA_OBS_ABERRATION: int
+    XA_OBS_AZORRABIAS: int
+    XA_OBS_ELORDECBIAS: int
+    XA_OBS_RGBIAS: int
+    XA_OBS_RRBIAS: int
+    XA_OBS_TIMEBIAS: int
+    XA_OBS_RAZORRABIAS: int
+    XA_OBS_RELORDECBIAS: int
+    XA_OBS_SIGMATYPE: int
+    XA_OBS_SIGMAEL1: int
+    XA_OBS_SIGMAEL2: int
+    XA_OBS_SIGMAEL3: int
+    XA_OBS_SIGMAEL4: int
+    XA_OBS_SIGMAEL5: int
+    XA_OBS_SIGMAEL6: int
+    XA_OBS_SIGMAEL7: int
+    XA_OBS_SIGMAEL8: int
+    XA_OBS_SIGMAEL9: int
+    XA_OBS_SIGMAEL10: int
+    XA_OBS_SIGMAEL11: int
+    XA_OBS_SIGMAEL12: int
+    XA_OBS_SIGMAEL13: int
+    XA_OBS_SIGMAEL14: int
+    XA_OBS_SIGMAEL15: int
+    XA_OBS_SIGMAEL16: int
+    XA_OBS_SIGMAEL17: int
+    XA_OBS_SIGMAEL18: int
+    XA_OBS_SIGMAEL19: int
+    XA_OBS_SIGMAEL20: int
+    XA_OBS_SIGMAEL21: int
+    XA_OBS_SIZE: int
+    def __init__(self, b3_string: str) -> None: ...
+    @property
+    def security_character(self) -> str: ...
+    @property
+    def satellite_number(self) -> int: ...
+    @property
+    def sensor_number(self) -> int: ...
+    @property
+    def epoch_ds50utc(self) -> float: ...
+    @property
+    def elevation_or_declination(self) -> float: ...
+    @property
+    def azimuth_or_right_ascension(self) -> float: ...
+    @property
+    def slant_range(self) -> float: ...
+    @property
+    def range_rate(self) -> float: ...
+    @property
+    def elevation_rate(self) -> float: ...
+    @property
+    def azimuth_rate(self) -> float: ...
+    @property
+    def range_acceleration(self) -> float: ...
+    @property
+    def observation_type(self) -> str: ...
+    @property
+    def track_position_indicator(self) -> int: ...
+    @property
+    def association_status(self) -> int: ...
+    @property
+    def site_tag(self) -> int: ...
+    @property
+    def spadoc_tag(self) -> int: ...
+    @property
+    def position(self) -> list[float]: ...
+
 class EphemInterface:
     COORD_ECI: int
     COORD_J2K: int

@@ -132,7 +132,16 @@ void RaDecToAzEl(double* az, double* el, double theta_rad, double lat, double lo
 void RaDecToAzElTime(double* az, double* el, double ds50_utc, double lat, double lon, double ra,
                      double dec);
 int JplSetParameters(const char* path, double start_ds50_utc, double end_ds50_utc);
+// With a JPL file set, instants outside its window or coverage get the
+// analytic series; the first such instant on each side of the window (before,
+// inside, after) is reported once per file set, through the notice sink.
 int JplCompSunMoonPos(double sun_pos[3], double moon_pos[3], double ds50_utc);
+
+// Notices: events a caller may want to log (the layer writes no log of its
+// own). The sink is process-wide, may be called from any thread, and gets
+// one line of text; null removes it.
+using NoticeSink = void (*)(const char* text);
+void SetNoticeSink(NoticeSink sink);
 
 // ---- libsatstate ---------------------------------------------------------
 int SatStateEphCom_OS(const double primary[6], const double secondary[6], int flag,
@@ -315,6 +324,47 @@ int ExtEphGetNumPts(Key sat_key, int* count);
 int ExtEphRemoveSat(Key sat_key);
 
 // ---- libobs --------------------------------------------------------------
+// Slots of the 64-value observation array (the card columns are in
+// docs/formats.md). The classification slot holds the character code of the
+// card's classification letter; the type slot the observation type 0-9.
+inline constexpr int XA_OBS_SECCLASS = 0;
+inline constexpr int XA_OBS_SATNUM = 1;
+inline constexpr int XA_OBS_SENNUM = 2;
+inline constexpr int XA_OBS_DS50UTC = 3;
+inline constexpr int XA_OBS_ELORDEC = 4;
+inline constexpr int XA_OBS_AZORRA = 5;
+inline constexpr int XA_OBS_RANGE = 6;
+inline constexpr int XA_OBS_RANGERATE = 7;
+inline constexpr int XA_OBS_ELRATE = 8;
+inline constexpr int XA_OBS_AZRATE = 9;
+inline constexpr int XA_OBS_RANGEACCEL = 10;
+inline constexpr int XA_OBS_OBSTYPE = 11;
+inline constexpr int XA_OBS_TRACKIND = 12;
+inline constexpr int XA_OBS_ASTAT = 13;
+inline constexpr int XA_OBS_SITETAG = 14;
+inline constexpr int XA_OBS_SPADOCTAG = 15;
+inline constexpr int XA_OBS_POSX = 16;
+inline constexpr int XA_OBS_POSY = 17;
+inline constexpr int XA_OBS_POSZ = 18;
+inline constexpr int XA_OBS_VELX = 19;
+inline constexpr int XA_OBS_VELY = 20;
+inline constexpr int XA_OBS_VELZ = 21;
+inline constexpr int XA_OBS_YROFEQNX = 22;
+inline constexpr int XA_OBS_ABERRATION = 23;
+inline constexpr int XA_OBS_AZORRABIAS = 33;
+inline constexpr int XA_OBS_ELORDECBIAS = 34;
+inline constexpr int XA_OBS_RGBIAS = 35;
+inline constexpr int XA_OBS_RRBIAS = 36;
+inline constexpr int XA_OBS_TIMEBIAS = 37;
+inline constexpr int XA_OBS_RAZORRABIAS = 38;
+inline constexpr int XA_OBS_RELORDECBIAS = 39;
+inline constexpr int XA_OBS_SIGMATYPE = 40;
+inline constexpr int XA_OBS_SIGMAEL1 = 41;  // SIGMAELn = 40 + n, n = 1..21
+inline constexpr int XA_OBS_SIZE = 64;
+
+// Text outputs: the classification letter and the type digit, one
+// character each. A card is one line of at most 80 columns; blanks after
+// column 80 and a line end are allowed.
 int ObsB3Parse(const char* card, char* sec_class_out, int* sat_num, int* sensor_num,
                double* ds50_utc, double* elev_or_dec, double* azim_or_ra, double* range,
                double* range_rate, double* elev_rate, double* azim_rate, double* range_accel,
@@ -323,9 +373,14 @@ int ObsB3Parse(const char* card, char* sec_class_out, int* sat_num, int* sensor_
 Key ObsAddFrB3Card(const char* card);
 int ObsB3ToCsv(const char* card, char* csv_out);
 int ObsDataToArray(Key obs_key, double xa_obs[64]);
+// The field text is the array slot's value in shortest round-trip form, or
+// the classification letter for XA_OBS_SECCLASS.
 int ObsGetField(Key obs_key, int field, char* value_out);
 int ObsRemove(Key obs_key);
 int ObsGetCount();
+// The inverse of parsing: the card whose reading is the given array (only
+// the slots a card carries are used). Fails for values no card can hold.
+int ObsArrayToB3(const double xa_obs[XA_OBS_SIZE], char* card_out);
 
 // ---- libsensor -----------------------------------------------------------
 // Slots of the 128-value sensor array (the card columns are in docs/formats.md).

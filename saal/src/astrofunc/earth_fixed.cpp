@@ -10,8 +10,10 @@
 //    s' = 0 (below 1 mm at the Earth's surface).
 #include <cmath>
 #include <erfa.h>
+#include <string>
 
 #include "../common/last_error.h"
+#include "../common/text.h"
 #include "saal/earth_models.h"
 #include "saal/saal.h"
 #include "teme_greenwich_angle.h"
@@ -42,6 +44,20 @@ const Vec3 kEarthSpin{0.0, 0.0, kEarthRotationRadPerSec};
 
 void clear(double* a, double* b) { a[0] = a[1] = a[2] = b[0] = b[1] = b[2] = 0.0; }
 
+// Stores a rotated state, or fails where the day count is too far out for the
+// sidereal angle (or the state too large) to give finite numbers.
+int store_finite(const Vec3& r, const Vec3& v, double* r_out, double* v_out, double ds50,
+                 const char* op) {
+  if (!finite3(r.data()) || !finite3(v.data())) {
+    clear(r_out, v_out);
+    set_last_error(std::string(op) + ": no finite result at day count " + number_text(ds50));
+    return 1;
+  }
+  store3(r, r_out);
+  store3(v, v_out);
+  return 0;
+}
+
 }  // namespace
 
 int ECIToEFGTime(const double pos[3], const double vel[3], double efg_pos[3], double efg_vel[3],
@@ -53,9 +69,7 @@ int ECIToEFGTime(const double pos[3], const double vel[3], double efg_pos[3], do
   const double theta = teme_greenwich_angle(ds50_utc);
   const Vec3 r = rot_z(load3(pos), theta);
   const Vec3 v = rot_z(load3(vel), theta) - cross(kEarthSpin, r);
-  store3(r, efg_pos);
-  store3(v, efg_vel);
-  return 0;
+  return store_finite(r, v, efg_pos, efg_vel, ds50_utc, "ECIToEFGTime");
 }
 
 int EFGToECITime(const double efg_pos[3], const double efg_vel[3], double pos[3], double vel[3],
@@ -67,9 +81,8 @@ int EFGToECITime(const double efg_pos[3], const double efg_vel[3], double pos[3]
   const double theta = teme_greenwich_angle(ds50_utc);
   const Vec3 r_efg = load3(efg_pos);
   const Vec3 v_inertial = load3(efg_vel) + cross(kEarthSpin, r_efg);
-  store3(rot_z(r_efg, -theta), pos);
-  store3(rot_z(v_inertial, -theta), vel);
-  return 0;
+  return store_finite(rot_z(r_efg, -theta), rot_z(v_inertial, -theta), pos, vel, ds50_utc,
+                      "EFGToECITime");
 }
 
 int EFGToECRTime(const double efg_pos[3], const double efg_vel[3], double ecr_pos[3],
@@ -79,9 +92,8 @@ int EFGToECRTime(const double efg_pos[3], const double efg_vel[3], double ecr_po
     return 1;
   }
   const Mat3 w = polar_motion(ds50_utc);
-  store3(mul(w, load3(efg_pos)), ecr_pos);
-  store3(mul(w, load3(efg_vel)), ecr_vel);
-  return 0;
+  return store_finite(mul(w, load3(efg_pos)), mul(w, load3(efg_vel)), ecr_pos, ecr_vel, ds50_utc,
+                      "EFGToECRTime");
 }
 
 int ECRToEFGTime(const double ecr_pos[3], const double ecr_vel[3], double efg_pos[3],
@@ -91,9 +103,8 @@ int ECRToEFGTime(const double ecr_pos[3], const double ecr_vel[3], double efg_po
     return 1;
   }
   const Mat3 w = polar_motion(ds50_utc);
-  store3(mul_transposed(w, load3(ecr_pos)), efg_pos);
-  store3(mul_transposed(w, load3(ecr_vel)), efg_vel);
-  return 0;
+  return store_finite(mul_transposed(w, load3(ecr_pos)), mul_transposed(w, load3(ecr_vel)),
+                      efg_pos, efg_vel, ds50_utc, "ECRToEFGTime");
 }
 
 }  // namespace saal

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../common/last_error.h"
+#include "../common/text.h"
 #include "saal/earth_models.h"
 #include "saal/saal.h"
 #include "teme_greenwich_angle.h"
@@ -19,6 +20,9 @@ using namespace detail;
 
 void clear3(double* v) { v[0] = v[1] = v[2] = 0.0; }
 
+// Beyond this distance (km) the geodetic reading is the geocentric one.
+constexpr double kFarFieldKm = 1e100;
+
 bool efg_to_llh(const double efg[3], double llh[3], const char* op) {
   clear3(llh);
   if (!finite3(efg)) {
@@ -30,9 +34,24 @@ bool efg_to_llh(const double efg[3], double llh[3], const char* op) {
     return false;
   }
   double lon = 0.0, lat = 0.0, height = 0.0;
-  double xyz[3] = {efg[0], efg[1], efg[2]};
-  if (eraGc2gde(kWgs84.radius_km, kWgs84.flattening, xyz, &lon, &lat, &height) != 0) {
-    set_last_error(std::string(op) + ": geodetic conversion failed");
+  const double rho = std::hypot(efg[0], efg[1]);
+  const double distance = std::hypot(rho, efg[2]);
+  if (distance > kFarFieldKm) {
+    // The closed form squares the position, which overflows far out; there
+    // the ellipsoid's shape is lost in rounding, so the direction gives the
+    // latitude and the distance less the equatorial radius the height.
+    lat = std::atan2(efg[2], rho);
+    lon = std::atan2(efg[1], efg[0]);
+    height = distance - kWgs84.radius_km;
+  } else {
+    double xyz[3] = {efg[0], efg[1], efg[2]};
+    if (eraGc2gde(kWgs84.radius_km, kWgs84.flattening, xyz, &lon, &lat, &height) != 0) {
+      set_last_error(std::string(op) + ": geodetic conversion failed");
+      return false;
+    }
+  }
+  if (!std::isfinite(lat) || !std::isfinite(lon) || !std::isfinite(height)) {
+    set_last_error(std::string(op) + ": position too far out for a geodetic reading");
     return false;
   }
   llh[0] = lat * kRadToDeg;
@@ -64,8 +83,14 @@ void XYZToLLHTime(const double pos[3], double llh[3], double ds50_utc) {
     set_last_error("XYZToLLHTime: time must be a finite number");
     return;
   }
+  const double theta = teme_greenwich_angle(ds50_utc);
+  if (!std::isfinite(theta)) {
+    set_last_error("XYZToLLHTime: day count " + number_text(ds50_utc) +
+                   " has no sidereal angle");
+    return;
+  }
   double efg[3];
-  store3(rot_z(load3(pos), teme_greenwich_angle(ds50_utc)), efg);
+  store3(rot_z(load3(pos), theta), efg);
   efg_to_llh(efg, llh, "XYZToLLHTime");
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../common/last_error.h"
+#include "../common/text.h"
 #include "precession_nutation.h"
 #include "saal/saal.h"
 #include "vec3.h"
@@ -39,13 +40,14 @@ int rotate_state(int spectr, int nut_terms, const double* pos, const double* vel
     return fail(std::string(op) + ": position, velocity and time must be finite numbers");
   }
   const Mat3 m = rotations_at_tai(ds50_tai).teme_from_j2000;
-  if (to_date) {
-    store3(mul(m, load3(pos)), pos_out);
-    store3(mul(m, load3(vel)), vel_out);
-  } else {
-    store3(mul_transposed(m, load3(pos)), pos_out);
-    store3(mul_transposed(m, load3(vel)), vel_out);
+  const Vec3 r = to_date ? mul(m, load3(pos)) : mul_transposed(m, load3(pos));
+  const Vec3 v = to_date ? mul(m, load3(vel)) : mul_transposed(m, load3(vel));
+  // Far from J2000 the precession and nutation series overflow.
+  if (!finite3(r.data()) || !finite3(v.data())) {
+    return fail(std::string(op) + ": no finite rotation at day count " + number_text(ds50_tai));
   }
+  store3(r, pos_out);
+  store3(v, vel_out);
   return 0;
 }
 

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <system_error>
 
 namespace saal::detail {
 namespace {
@@ -45,12 +46,26 @@ bool SpkFile::records_cover_their_intervals(const Segment& seg) {
 }
 
 std::shared_ptr<const SpkFile> SpkFile::open(const std::string& path, std::string* reason) {
+  // Only a regular file, read to its stated size: a device such as
+  // /dev/zero would otherwise be read without end.
+  std::error_code error;
+  const bool regular = std::filesystem::is_regular_file(path, error);
+  const std::uintmax_t size = regular ? std::filesystem::file_size(path, error) : 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *reason = "cannot open file";
+  if (!in || (!regular && !error)) {
+    *reason = in ? "not a regular file" : "cannot open file";
     return nullptr;
   }
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (error) {
+    *reason = "cannot read file size: " + error.message();
+    return nullptr;
+  }
+  std::vector<char> bytes(static_cast<std::size_t>(size));
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (static_cast<std::uintmax_t>(in.gcount()) != size) {
+    *reason = "read error";
+    return nullptr;
+  }
   if (bytes.size() < kRecordBytes || std::memcmp(bytes.data(), "DAF/SPK ", 8) != 0) {
     *reason = "not an SPK ephemeris (no DAF/SPK file record)";
     return nullptr;
@@ -69,13 +84,25 @@ std::shared_ptr<const SpkFile> SpkFile::open(const std::string& path, std::strin
   const std::size_t total_doubles = bytes.size() / 8;
 
   auto file = std::make_shared<SpkFile>();
+  // Everything the file's own numbers drive is bounded by its size: each
+  // summary record is read once (a chain that returns to a record is a
+  // cycle), and the kept segments together hold no more words than the file,
+  // as segments of a sound file never share words.
+  const std::size_t record_count = bytes.size() / kRecordBytes;
+  std::vector<bool> visited(record_count + 1, false);
+  std::size_t kept_words = 0;
   std::int64_t record = read_at<std::int32_t>(bytes, 76);
-  for (int guard = 0; record > 0; ++guard) {
-    const std::size_t base = static_cast<std::size_t>(record - 1) * kRecordBytes;
-    if (guard > 100000 || base + kRecordBytes > bytes.size()) {
+  while (record > 0) {
+    if (static_cast<std::size_t>(record) > record_count) {
       *reason = "summary record chain is broken (file truncated or corrupt)";
       return nullptr;
     }
+    if (visited[static_cast<std::size_t>(record)]) {
+      *reason = "summary record chain returns to record " + std::to_string(record) + " (corrupt)";
+      return nullptr;
+    }
+    visited[static_cast<std::size_t>(record)] = true;
+    const std::size_t base = static_cast<std::size_t>(record - 1) * kRecordBytes;
     const double next = read_at<double>(bytes, base);
     const double count = read_at<double>(bytes, base + 16);
     if (!(count >= 0.0) || 3 + count * summary_doubles > 128) {
@@ -113,6 +140,11 @@ std::shared_ptr<const SpkFile> SpkFile::open(const std::string& path, std::strin
         *reason = "corrupt Chebyshev segment directory";
         return nullptr;
       }
+      kept_words += static_cast<std::size_t>(words);
+      if (kept_words > total_doubles) {
+        *reason = "segments overlap: they hold more words than the file";
+        return nullptr;
+      }
       seg.record_size = static_cast<int>(rsize);
       seg.record_count = static_cast<int>(n);
       const std::size_t from = static_cast<std::size_t>(first - 1) * 8;
@@ -130,7 +162,7 @@ std::shared_ptr<const SpkFile> SpkFile::open(const std::string& path, std::strin
       }
       file->segments_.push_back(std::move(seg));
     }
-    if (!(next >= 0.0 && next <= static_cast<double>(bytes.size() / kRecordBytes))) {
+    if (!(next >= 0.0 && next <= static_cast<double>(record_count) && next == std::floor(next))) {
       *reason = "summary record chain is broken (file truncated or corrupt)";
       return nullptr;
     }
@@ -152,11 +184,13 @@ std::shared_ptr<const SpkFile> SpkFile::open(const std::string& path, std::strin
   return file;
 }
 
+// Later segments take precedence over earlier ones for the times they cover,
+// so the search runs from the last segment back.
 const SpkFile::Segment* SpkFile::find(int target, int center, double tdb_seconds) const {
-  for (const Segment& seg : segments_) {
-    if (seg.target == target && seg.center == center && tdb_seconds >= seg.start &&
-        tdb_seconds <= seg.end) {
-      return &seg;
+  for (auto seg = segments_.rbegin(); seg != segments_.rend(); ++seg) {
+    if (seg->target == target && seg->center == center && tdb_seconds >= seg->start &&
+        tdb_seconds <= seg->end) {
+      return &*seg;
     }
   }
   return nullptr;

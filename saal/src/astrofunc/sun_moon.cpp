@@ -4,6 +4,9 @@
 // IAU-1976/1980 chain), then turned to TEME; otherwise, or outside the file or
 // the chosen window, from the analytic series of analytic_sun_moon.cpp.
 // The loaded file is shared read-only; replacing it is atomic for readers.
+// The first instant on each side of the window that the file does not serve
+// is reported as a notice (once per file set).
+#include <atomic>
 #include <cmath>
 #include <erfa.h>
 #include <memory>
@@ -11,6 +14,7 @@
 #include <string>
 
 #include "../common/last_error.h"
+#include "../common/notice.h"
 #include "../common/text.h"
 #include "analytic_sun_moon.h"
 #include "precession_nutation.h"
@@ -23,11 +27,36 @@ namespace {
 
 using namespace detail;
 
+// Where an instant the file does not serve lies: before its window, inside
+// it (outside the file's coverage) or after it.
+enum Side { kBefore, kInside, kAfter, kSides };
+
 struct JplSettings {
+  std::string path;
   std::shared_ptr<const SpkFile> file;
   double start_ds50_utc = 0.0;
   double end_ds50_utc = 0.0;
+  // Whether the switch to the series was reported, per side, for this file.
+  mutable std::atomic<bool> reported[kSides] = {false, false, false};
 };
+
+// Reports the first instant on each side that the file does not serve, so a
+// caller's log shows where Sun and Moon lose the file's accuracy.
+void report_series_fallback(const JplSettings& settings, double ds50_utc) {
+  const Side side = ds50_utc < settings.start_ds50_utc ? kBefore
+                    : ds50_utc > settings.end_ds50_utc ? kAfter
+                                                       : kInside;
+  if (settings.reported[side].exchange(true, std::memory_order_relaxed)) return;
+  static const char* const kWhere[kSides] = {"before the window", "inside the window",
+                                             "after the window"};
+  notice("Sun and Moon at day " + number_text(ds50_utc) + " UTC come from the analytic series: " +
+         "JPL ephemeris file '" + settings.path + "' does not serve that instant (" +
+         kWhere[side] + " of days " + number_text(settings.start_ds50_utc) + " to " +
+         number_text(settings.end_ds50_utc) +
+         (side == kInside ? ", outside the file's coverage" : "") +
+         "); the series is good to about 0.01 deg (Sun) and 0.1 deg (Moon). Reported once per "
+         "file and side.");
+}
 
 std::mutex g_mutex;
 std::shared_ptr<const JplSettings> g_settings;
@@ -52,8 +81,11 @@ int JplSetParameters(const char* path, double start_ds50_utc, double end_ds50_ut
   if (!file) {
     return fail("JplSetParameters: cannot use JPL ephemeris file '" + file_path + "': " + reason);
   }
-  auto settings = std::make_shared<const JplSettings>(
-      JplSettings{std::move(file), start_ds50_utc, end_ds50_utc});
+  auto settings = std::make_shared<JplSettings>();
+  settings->path = file_path;
+  settings->file = std::move(file);
+  settings->start_ds50_utc = start_ds50_utc;
+  settings->end_ds50_utc = end_ds50_utc;
   std::lock_guard lock(g_mutex);
   g_settings = std::move(settings);
   return 0;
@@ -77,6 +109,7 @@ int JplCompSunMoonPos(double sun_pos[3], double moon_pos[3], double ds50_utc) {
     store3(mul(rot.teme_from_j2000, moon), moon_pos);
     return 0;
   }
+  if (settings) report_series_fallback(*settings, ds50_utc);
   analytic_sun_moon(jd1, jd2, &sun, &moon);
   store3(mul(rot.teme_from_mean_of_date, sun), sun_pos);
   store3(mul(rot.teme_from_mean_of_date, moon), moon_pos);

@@ -14,4 +14,7 @@ void write_text(char* out, std::string_view text);
 // Reads a caller's zero-terminated input, never past kTextLength bytes.
 std::string read_text(const char* in);
 
+// The shortest text that reads back as `value`, for messages.
+std::string number_text(double value);
+
 }  // namespace saal::detail

@@ -78,8 +78,12 @@ bool mean_elements_from_array(const tle::ElementArray& xa, MeanElements& el, std
 
 std::string failure_message(const char* caller, const Sgp4Row& row, double minutes,
                             Failure failure) {
+  // Fixed-point minutes where they fit; far-off times (1e200 days) in
+  // exponent form, so the text is never cut.
   char buf[96];
-  std::snprintf(buf, sizeof buf, " at %.6f min from epoch: ", minutes);
+  std::snprintf(buf, sizeof buf, std::fabs(minutes) < 1e15 ? " at %.6f min from epoch: "
+                                                           : " at %.17g min from epoch: ",
+                minutes);
   return std::string(caller) + ": satellite " + std::to_string(row.satellite_number) + buf +
          failure_text(failure);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -53,17 +54,29 @@ std::size_t record_before(const std::vector<EopRecord>& records, double utc) {
   return static_cast<std::size_t>(it - records.begin()) - 1;
 }
 
-struct Installed {
-  std::mutex mutex;
-  std::vector<std::unique_ptr<const TimeConstants>> tables;
+// The table in force, shared: a reader keeps the table it last fetched alive
+// in a per-thread slot until its next fetch, so an installed table is freed
+// once every thread that read it has moved on (or ended). A generation count
+// lets readers skip the lock unless a newer table was installed.
+std::mutex g_mutex;
+std::shared_ptr<const TimeConstants> g_current;  // null: the built-in table
+std::atomic<std::uint64_t> g_generation{0};
+
+struct ReaderSlot {
+  std::uint64_t generation = 0;
+  std::shared_ptr<const TimeConstants> table;
 };
+thread_local ReaderSlot t_slot;
 
-Installed& installed() {
-  static Installed instance;
-  return instance;
+void publish(std::shared_ptr<const TimeConstants> table) {
+  std::shared_ptr<const TimeConstants> previous;
+  {
+    const std::lock_guard<std::mutex> lock(g_mutex);
+    previous = std::exchange(g_current, std::move(table));
+    g_generation.fetch_add(1, std::memory_order_release);
+  }
+  // `previous` is released here, outside the lock; readers may still hold it.
 }
-
-std::atomic<const TimeConstants*> g_current{nullptr};
 
 }  // namespace
 
@@ -106,19 +119,21 @@ const TimeConstants& default_time_constants() {
 }
 
 const TimeConstants& current_time_constants() {
-  const TimeConstants* p = g_current.load(std::memory_order_acquire);
-  return p != nullptr ? *p : default_time_constants();
+  ReaderSlot& slot = t_slot;
+  const std::uint64_t generation = g_generation.load(std::memory_order_acquire);
+  if (slot.generation != generation) {
+    const std::lock_guard<std::mutex> lock(g_mutex);
+    slot.table = g_current;
+    slot.generation = g_generation.load(std::memory_order_relaxed);
+  }
+  return slot.table ? *slot.table : default_time_constants();
 }
 
 void install_time_constants(TimeConstants table) {
-  auto owned = std::make_unique<const TimeConstants>(std::move(table));
-  Installed& all = installed();
-  const std::lock_guard<std::mutex> lock(all.mutex);
-  g_current.store(owned.get(), std::memory_order_release);
-  all.tables.push_back(std::move(owned));
+  publish(std::make_shared<const TimeConstants>(std::move(table)));
 }
 
-void use_default_time_constants() { g_current.store(nullptr, std::memory_order_release); }
+void use_default_time_constants() { publish(nullptr); }
 
 double tai_minus_utc_s(const TimeConstants& tc, double utc) {
   const auto it = std::upper_bound(tc.tai_utc.begin(), tc.tai_utc.end(), utc,

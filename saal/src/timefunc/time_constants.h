@@ -1,6 +1,7 @@
 // The time-constants table the time operations read: TAI-UTC, UT1-UTC and
 // polar motion over UTC dates. One immutable table is in force at a time;
-// loading a file installs a new one, so readers on worker threads never lock.
+// loading a file installs a new one, and readers on worker threads lock only
+// on their first read after an install.
 // Dates are day counts since 1950 (day 1.0 = 1950-01-01 00:00), like the
 // operations' arguments, so no precision is lost converting to MJD.
 #pragma once
@@ -50,8 +51,9 @@ TimeConstants make_time_constants(const std::vector<TaiUtcStep>& steps,
 // The built-in table, made from default_time_constants.cpp.
 const TimeConstants& default_time_constants();
 
-// The table in force. Installed tables live until the process ends, so a
-// reference stays valid while another thread installs a newer table.
+// The table in force. The reference stays valid until the calling thread's
+// next call, whatever other threads install meanwhile; a replaced table is
+// freed once no thread can still be reading it.
 const TimeConstants& current_time_constants();
 void install_time_constants(TimeConstants table);
 // Puts the built-in table back in force.

@@ -52,16 +52,17 @@ std::uint64_t BroadPhase::low_corner_cell(const Box& a, const Box& b) const {
 }
 
 void BroadPhase::build(const SampleBlock& block, std::size_t k, double seconds,
-                       double threshold_km, const std::vector<std::uint32_t>& members,
-                       std::vector<double>& errors) {
+                       double threshold_km, const std::vector<std::uint32_t>& members) {
   const std::size_t n = members.size();
-  errors.assign(n, 0.0);
+  chords_.resize(n);
   boxes_.resize(n);
   double extent_sum = 0.0;
   std::size_t boxed = 0;
   for (std::uint32_t m = 0; m < n; ++m) {
     const std::uint32_t s = members[m];
     Box& box = boxes_[m];
+    Chord& chord = chords_[m];
+    chord.error_km = 0.0;
     if (!block.usable(k, s) || !block.usable(k + 1, s)) {
       // An unusable member gets an empty box, which meets nothing.
       for (int a = 0; a < 3; ++a) box.lo[a] = 1.0f, box.hi[a] = -1.0f;
@@ -69,9 +70,11 @@ void BroadPhase::build(const SampleBlock& block, std::size_t k, double seconds,
     }
     const Sample& p = block.at(k, s);
     const Sample& q = block.at(k + 1, s);
-    errors[m] = chord_error_km(p, q, seconds);
-    const double grow = errors[m] + 0.5 * threshold_km;
+    chord.error_km = chord_error_km(p, q, seconds);
+    const double grow = chord.error_km + 0.5 * threshold_km;
     for (int a = 0; a < 3; ++a) {
+      chord.start[a] = p.r[a];
+      chord.end[a] = q.r[a];
       box.lo[a] = down(std::min(p.r[a], q.r[a]) - grow);
       box.hi[a] = up(std::max(p.r[a], q.r[a]) + grow);
     }
@@ -101,7 +104,7 @@ void BroadPhase::build(const SampleBlock& block, std::size_t k, double seconds,
     }
     for (std::int64_t i = lo[0]; i <= hi[0]; ++i) {
       for (std::int64_t j = lo[1]; j <= hi[1]; ++j) {
-        for (std::int64_t c = lo[2]; c <= hi[2]; ++c) unsorted_.push_back({pack(i, j, c), b});
+        for (std::int64_t c = lo[2]; c <= hi[2]; ++c) unsorted_.push_back({pack(i, j, c), b, box});
       }
     }
   }

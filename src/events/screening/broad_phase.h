@@ -22,12 +22,21 @@ struct Box {
   float hi[3];
 };
 
+// One member's chord over the interval, kept compact for the pair tests.
+struct Chord {
+  double start[3];
+  double end[3];
+  double error_km;
+};
+
 class BroadPhase {
  public:
-  // Boxes of the satellites listed in `members` over interval k -> k+1;
-  // `errors` receives each member's chord error (km).
+  // Chords and boxes of the satellites listed in `members` over interval
+  // k -> k+1.
   void build(const SampleBlock& block, std::size_t k, double seconds, double threshold_km,
-             const std::vector<std::uint32_t>& members, std::vector<double>& errors);
+             const std::vector<std::uint32_t>& members);
+  // The chord of the member at position m (error 0 for an unusable one).
+  const Chord& chord(std::uint32_t m) const { return chords_[m]; }
 
   // Calls visit(a, b) for every pair of member positions a < b whose boxes
   // overlap; a pair may be visited more than once.
@@ -38,14 +47,13 @@ class BroadPhase {
     for (std::size_t bucket = 0; bucket + 1 < bucket_start_.size(); ++bucket) {
       const std::uint32_t begin = bucket_start_[bucket], end = bucket_start_[bucket + 1];
       for (std::uint32_t x = begin; x < end; ++x) {
-        const Entry p = entries[x];
-        const Box& box_p = boxes[p.box];
+        const Entry& p = entries[x];
         for (std::uint32_t y = x + 1; y < end; ++y) {
-          const Entry q = entries[y];
-          if (p.cell != q.cell || !overlap(box_p, boxes[q.box])) continue;
+          const Entry& q = entries[y];
+          if (p.cell != q.cell || !overlap(p.shape, q.shape)) continue;
           // A pair sharing several cells is reported from one: the cell
           // holding the low corner of the boxes' intersection.
-          if (p.cell != low_corner_cell(box_p, boxes[q.box])) continue;
+          if (p.cell != low_corner_cell(p.shape, q.shape)) continue;
           visit_ordered(visit, p.box, q.box);
         }
       }
@@ -60,9 +68,12 @@ class BroadPhase {
   }
 
  private:
+  // The box is copied into each of its cell entries, so that the pair
+  // tests read memory in order.
   struct Entry {
     std::uint64_t cell;
     std::uint32_t box;  // the member's position
+    Box shape;
   };
 
   template <class Visit>
@@ -81,6 +92,7 @@ class BroadPhase {
   std::uint64_t low_corner_cell(const Box& a, const Box& b) const;
 
   double inverse_cell_ = 1.0;
+  std::vector<Chord> chords_;
   std::vector<Box> boxes_;  // empty (lo > hi) for unusable members
   std::vector<Entry> unsorted_;
   std::vector<Entry> entries_;

@@ -88,12 +88,12 @@ double chord_error_km(const Sample& start, const Sample& end, double seconds) {
   return kModelAccelerationFactor * mu / (r_min * r_min) * h2_8;
 }
 
-double distance_lower_bound(const Sample& a0, const Sample& a1, double error_a, const Sample& b0,
-                            const Sample& b1, double error_b) {
+double chord_distance_lower_bound(const double* a0, const double* a1, double error_a,
+                                  const double* b0, const double* b1, double error_b) {
   double p[3], q[3];
   for (int i = 0; i < 3; ++i) {
-    p[i] = a0.r[i] - b0.r[i];
-    q[i] = (a1.r[i] - b1.r[i]) - p[i];
+    p[i] = a0[i] - b0[i];
+    q[i] = (a1[i] - b1[i]) - p[i];
   }
   // Nearest point of the relative chord p + u q, u in [0, 1], to the origin.
   const double qq = dot(q, q);

@@ -35,10 +35,16 @@ namespace qv::screening {
 // over an interval of `seconds`.
 double chord_error_km(const Sample& start, const Sample& end, double seconds);
 
-// A lower bound (km) on the distance of the two paths over the interval,
-// given each path's chord error.
-double distance_lower_bound(const Sample& a0, const Sample& a1, double error_a, const Sample& b0,
-                            const Sample& b1, double error_b);
+// A lower bound (km) on the distance of two paths over the interval: the
+// nearest distance of the relative chord (a0 - b0 to a1 - b1, positions in
+// km) less both chord errors.
+double chord_distance_lower_bound(const double* a0, const double* a1, double error_a,
+                                  const double* b0, const double* b1, double error_b);
+
+inline double distance_lower_bound(const Sample& a0, const Sample& a1, double error_a,
+                                   const Sample& b0, const Sample& b1, double error_b) {
+  return chord_distance_lower_bound(a0.r, a1.r, error_a, b0.r, b1.r, error_b);
+}
 
 // The window's bounds on a reported minimum: from `start_day` (less the
 // epoch tolerance) to before `end_day` (less the tolerance).

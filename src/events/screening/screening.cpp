@@ -215,22 +215,30 @@ std::vector<PairApproach> screen_all_pairs(const std::vector<Target>& targets,
   for_each_interval(keys, grid, options, logs,
                     [&](const SampleBlock& block, std::size_t k, double day0, double day1,
                         double seconds, WorkerLog& log) {
-    thread_local BroadPhase broad_phase;
-    thread_local std::vector<double> error_of;
-    // References taken once: each use of a thread_local name costs a lookup.
-    BroadPhase& broad = broad_phase;
-    std::vector<double>& errors = error_of;
-    auto visit = [&](std::uint32_t a, std::uint32_t b) {
-      ++log.visits;
-      if (same_side(a, b) || !shells_may_meet(targets[a], targets[b], d)) return;
-      search_pair_interval(block, k, day0, day1, keys[a], a, errors[a], keys[b], b, errors[b], a,
-                           b, window, counting, log);
-    };
     if (options.broad_phase) {
-      broad.build(block, k, seconds, d, members, errors);
-      broad.for_each_overlap(visit);
+      thread_local BroadPhase broad_phase;
+      // A reference taken once: each use of a thread_local name costs a lookup.
+      BroadPhase& broad = broad_phase;
+      broad.build(block, k, seconds, d, members);
+      broad.for_each_overlap([&](std::uint32_t a, std::uint32_t b) {
+        ++log.visits;
+        if (same_side(a, b)) return;
+        // The bound on the compact chords first (the same numbers the
+        // search reads from the samples): it drops most overlaps.
+        const Chord& ca = broad.chord(a);
+        const Chord& cb = broad.chord(b);
+        if (!(chord_distance_lower_bound(ca.start, ca.end, ca.error_km, cb.start, cb.end,
+                                         cb.error_km) < d)) {
+          return;
+        }
+        if (!shells_may_meet(targets[a], targets[b], d)) return;
+        search_pair_interval(block, k, day0, day1, keys[a], a, ca.error_km, keys[b], b,
+                             cb.error_km, a, b, window, counting, log);
+      });
       return;
     }
+    thread_local std::vector<double> error_of;
+    std::vector<double>& errors = error_of;
     errors.assign(n, 0.0);
     for (std::uint32_t i = 0; i < n; ++i) {
       if (usable_over(block, k, i)) errors[i] = chord_error_km(block.at(k, i), block.at(k + 1, i), seconds);

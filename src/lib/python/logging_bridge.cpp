@@ -36,7 +36,8 @@ void emit(const Record& record) {
   try {
     auto it = g_loggers->find(record.component);
     if (it == g_loggers->end()) {
-      PyObject* logger = nb::handle(g_get_logger)(record.component).release().ptr();
+      nb::str name(record.component.data(), record.component.size());
+      PyObject* logger = nb::handle(g_get_logger)(name).release().ptr();
       it = g_loggers->emplace(record.component, logger).first;
     }
     nb::handle logger(it->second);
@@ -89,6 +90,7 @@ void install_logging_bridge() {
   if (!log::install_sink(&forward)) {
     throw InternalFault("The logging bridge is already installed");
   }
+  log::route_layer_notices();
 }
 
 }  // namespace qv::py

@@ -1,0 +1,36 @@
+// Results that must be finite: a reading that would be NaN or infinite (from
+// non-finite inputs or an overflow) is a failure naming it, never an answer.
+#pragma once
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+
+#include "lib/number_text.h"
+#include "lib/result.h"
+
+namespace qv {
+
+inline bool all_finite(std::initializer_list<double> values) {
+  for (double v : values) {
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
+}
+
+inline Result<double> finite_value(double value, const std::string& what) {
+  if (!std::isfinite(value)) {
+    return fail(what + " is not a finite number (got " + number_text(value) + ")");
+  }
+  return value;
+}
+
+// `value` when its `components` are all finite; otherwise a failure naming `what`.
+template <class T>
+Result<T> finite_components(T value, std::initializer_list<double> components,
+                            const std::string& what) {
+  if (!all_finite(components)) return fail(what + " has components that are not finite numbers");
+  return value;
+}
+
+}  // namespace qv

@@ -1,0 +1,102 @@
+#include "saal/obs_interface.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "lib/saal_error.h"
+#include "saal/saal.h"
+
+namespace qv::obs_interface {
+namespace {
+
+struct TextBuffer {
+  char data[saal::kTextBufferSize] = {};
+  TextBuffer() = default;
+  explicit TextBuffer(const std::string& text) {
+    std::memcpy(data, text.data(), std::min<std::size_t>(text.size(), saal::kTextLength));
+  }
+};
+
+}  // namespace
+
+Result<SAALObservation> parse_b3(const std::string& card) {
+  const TextBuffer in(card);
+  TextBuffer sec_class, obs_type;
+  SAALObservation o;
+  const int result = saal::ObsB3Parse(
+      in.data, sec_class.data, &o.satellite_number, &o.sensor_number, &o.epoch_ds50utc,
+      &o.elevation_or_declination, &o.azimuth_or_right_ascension, &o.slant_range, &o.range_rate,
+      &o.elevation_rate, &o.azimuth_rate, &o.range_acceleration, obs_type.data,
+      &o.track_position_indicator, &o.association_status, &o.site_tag, &o.spadoc_tag,
+      o.position.data());
+  if (result != 0) return saal_failure();
+  o.security_character.text = sec_class.data;
+  o.observation_type.text = obs_type.data;
+  return o;
+}
+
+Result<std::string> get_csv_from_b3(const std::string& card) {
+  const TextBuffer in(card);
+  TextBuffer out;
+  if (saal::ObsB3ToCsv(in.data, out.data) != 0) return saal_failure();
+  return std::string(out.data);
+}
+
+Result<std::int64_t> load_from_b3(const std::string& card) {
+  const TextBuffer in(card);
+  const saal::Key key = saal::ObsAddFrB3Card(in.data);
+  if (key <= 0) return saal_failure();
+  return key;
+}
+
+void remove_key(std::int64_t obs_key) { saal::ObsRemove(obs_key); }
+
+Result<double> get_field(std::int64_t obs_key, std::int32_t field_index) {
+  TextBuffer out;
+  if (saal::ObsGetField(obs_key, field_index, out.data) != 0) return saal_failure();
+  const char* end = out.data + std::strlen(out.data);
+  double value = 0.0;
+  const auto parsed = std::from_chars(out.data, end, value);
+  if (parsed.ec != std::errc() || parsed.ptr != end || out.data == end) {
+    return fail("Failed to parse field value");
+  }
+  return value;
+}
+
+Result<ObsArray> get_array(std::int64_t obs_key) {
+  ObsArray xa{};
+  if (saal::ObsDataToArray(obs_key, xa.data()) != 0) return saal_failure();
+  return xa;
+}
+
+Result<std::string> array_to_b3(const ObsArray& xa_obs) {
+  TextBuffer out;
+  if (saal::ObsArrayToB3(xa_obs.data(), out.data) != 0) return saal_failure();
+  return std::string(out.data);
+}
+
+int count_loaded() { return saal::ObsGetCount(); }
+
+Result<FileLoad> load_file(const std::string& file_path) {
+  std::ifstream in(file_path);
+  if (!in) return fail("Unable to open file " + file_path + ": " + std::strerror(errno));
+  FileLoad out;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(' ') == std::string::npos || line.front() == '*') continue;
+    Result<std::int64_t> key = load_from_b3(line);
+    if (key.ok()) {
+      out.keys.push_back(*key);
+    } else {
+      out.problems.push_back("line " + std::to_string(number) + ": " + key.message());
+    }
+  }
+  if (in.bad()) return fail("Unable to read file " + file_path);
+  return out;
+}
+
+}  // namespace qv::obs_interface
