@@ -125,8 +125,9 @@ Result<std::optional<std::shared_ptr<EphemerisHandle>>> Satellite::get_ephemeris
   // choice, not a broken invariant.
   auto h = ephemeris_step(start, end, step);
   if (!h) return h.error();
-  std::vector<double> days;
-  for (const Epoch& sample : sample_epochs(start, end, *h)) days.push_back(sample.days_since_1950);
+  const std::vector<Epoch> epochs = sample_epochs(start, end, *h);
+  std::vector<double> days(epochs.size());
+  for (std::size_t i = 0; i < epochs.size(); ++i) days[i] = epochs[i].days_since_1950;
   // Straight from the batch kernel into one buffer, then into the table.
   std::vector<double> values(days.size() * bulk::kStateSize);
   std::vector<std::uint8_t> errors(days.size());
@@ -136,14 +137,14 @@ Result<std::optional<std::shared_ptr<EphemerisHandle>>> Satellite::get_ephemeris
   }
   const auto state = [&](std::size_t i) {
     const double* v = &values[i * bulk::kStateSize];
-    return CartesianState{Epoch{days[i], start.time_system}, {v[0], v[1], v[2]},
-                          {v[3], v[4], v[5]}, ReferenceFrame::TEME};
+    return CartesianState{epochs[i], {v[0], v[1], v[2]}, {v[3], v[4], v[5]},
+                          ReferenceFrame::TEME};
   };
   auto ephemeris = EphemerisHandle::create(id_, norad_id_, state(0));
   if (!ephemeris) throw std::runtime_error(ephemeris.message());
   std::vector<CartesianState> rest;
-  rest.reserve(days.size() - 1);
-  for (std::size_t i = 1; i < days.size(); ++i) rest.push_back(state(i));
+  rest.reserve(epochs.size() - 1);
+  for (std::size_t i = 1; i < epochs.size(); ++i) rest.push_back(state(i));
   auto added = ephemeris.value()->add_states(std::move(rest));
   if (!added) throw std::runtime_error(added.message());
   ephemeris_cache_ = ephemeris.value();

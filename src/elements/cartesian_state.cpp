@@ -16,12 +16,21 @@ Result<CartesianState> CartesianState::to_frame(ReferenceFrame target) const {
   if (target == frame) return *this;
   auto r = position.to_array();
   auto v = velocity.to_array();
-  const Status turned = rotate_along_chain(frame, target, epoch.days_since_1950, r, v);
-  if (!turned) {
-    // Finite input that gives no finite result: the epoch is too far out.
-    return fail("no " + std::string(enum_text(target)) + " state at epoch " +
-                number_text(epoch.days_since_1950) + " " +
-                std::string(enum_text(epoch.time_system)) + ": " + turned.message());
+  int at = chain_index(frame);
+  const int goal = chain_index(target);
+  while (at != goal) {
+    const int next = at < goal ? at + 1 : at - 1;
+    std::array<double, 3> r_out{}, v_out{};
+    if (chain_link(at, next, epoch.days_since_1950, r.data(), v.data(), r_out.data(),
+                   v_out.data()) != 0) {
+      // Finite input that gives no finite result: the epoch is too far out.
+      return fail("no " + std::string(enum_text(chain_frame(next))) + " state at epoch " +
+                  number_text(epoch.days_since_1950) + " " +
+                  std::string(enum_text(epoch.time_system)) + ": " + saal_last_error());
+    }
+    r = r_out;
+    v = v_out;
+    at = next;
   }
   return CartesianState{epoch, CartesianVector::from_array(r.data()),
                         CartesianVector::from_array(v.data()), target};

@@ -8,7 +8,13 @@
 namespace qv {
 namespace {
 
-// Position in the chain J2000 - TEME - EFG - ECR.
+constexpr ReferenceFrame kChain[4] = {ReferenceFrame::J2000, ReferenceFrame::TEME,
+                                      ReferenceFrame::EFG, ReferenceFrame::ECR};
+constexpr int kSpectr = 0;
+constexpr int kNutationTerms = 106;
+
+}  // namespace
+
 int chain_index(ReferenceFrame frame) {
   switch (frame) {
     case ReferenceFrame::J2000: return 0;
@@ -19,12 +25,10 @@ int chain_index(ReferenceFrame frame) {
   return 1;
 }
 
-constexpr int kSpectr = 0;
-constexpr int kNutationTerms = 106;
+ReferenceFrame chain_frame(int index) { return kChain[index]; }
 
-// One link of the chain, from chain position `from` to its neighbour `to`.
-int step(int from, int to, double ds50_utc, const double* r, const double* v, double* r_out,
-         double* v_out) {
+int chain_link(int from, int to, double ds50_utc, const double r[3], const double v[3],
+               double r_out[3], double v_out[3]) {
   if (from == 0) {
     return saal::RotJ2KToDate(kSpectr, kNutationTerms, r, v, r_out, v_out, saal::UTCToTAI(ds50_utc));
   }
@@ -35,25 +39,6 @@ int step(int from, int to, double ds50_utc, const double* r, const double* v, do
   if (from == 2 && to == 1) return saal::EFGToECITime(r, v, r_out, v_out, ds50_utc);
   if (from == 2) return saal::EFGToECRTime(r, v, r_out, v_out, ds50_utc);
   return saal::ECRToEFGTime(r, v, r_out, v_out, ds50_utc);
-}
-
-}  // namespace
-
-Status rotate_along_chain(ReferenceFrame from, ReferenceFrame to, double ds50_utc, Vector3& r,
-                          Vector3& v) {
-  int at = chain_index(from);
-  const int goal = chain_index(to);
-  while (at != goal) {
-    const int next = at < goal ? at + 1 : at - 1;
-    Vector3 r_out{}, v_out{};
-    if (step(at, next, ds50_utc, r.data(), v.data(), r_out.data(), v_out.data()) != 0) {
-      return saal_failure();
-    }
-    r = r_out;
-    v = v_out;
-    at = next;
-  }
-  return ok_status();
 }
 
 namespace {
@@ -68,7 +53,7 @@ Result<FrameMap> link_map(int from, int to, double ds50_utc) {
   if (std::min(from, to) != 1 || std::max(from, to) != 2) {
     const double e_x[3] = {1, 0, 0}, e_y[3] = {0, 1, 0};
     double c0[3], c1[3];
-    if (step(from, to, ds50_utc, e_x, e_y, c0, c1) != 0) return saal_failure();
+    if (chain_link(from, to, ds50_utc, e_x, e_y, c0, c1) != 0) return saal_failure();
     const double c2[3] = {c0[1] * c1[2] - c0[2] * c1[1], c0[2] * c1[0] - c0[0] * c1[2],
                           c0[0] * c1[1] - c0[1] * c1[0]};
     for (int i = 0; i < 3; ++i) {
@@ -82,7 +67,7 @@ Result<FrameMap> link_map(int from, int to, double ds50_utc) {
   for (int j = 0; j < 3; ++j) {
     double r[3] = {0, 0, 0}, v[3] = {0, 0, 0}, r_out[3], v_out[3];
     r[j] = 1.0;
-    if (step(from, to, ds50_utc, r, v, r_out, v_out) != 0) return saal_failure();
+    if (chain_link(from, to, ds50_utc, r, v, r_out, v_out) != 0) return saal_failure();
     for (int i = 0; i < 3; ++i) {
       map.a[i][j] = r_out[i];
       map.b[i][j] = v_out[i];

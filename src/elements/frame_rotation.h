@@ -14,16 +14,22 @@ namespace qv {
 
 using Vector3 = std::array<double, 3>;
 
-// Turns (r, v) from `from` to `to`, walking the chain one link at a time.
-// Fails (with the layer's text) only on non-finite input.
-Status rotate_along_chain(ReferenceFrame from, ReferenceFrame to, double ds50_utc, Vector3& r,
-                          Vector3& v);
+// Position of a frame in the chain J2000 - TEME - EFG - ECR, and the frame
+// at a position.
+int chain_index(ReferenceFrame frame);
+ReferenceFrame chain_frame(int index);
+
+// One link of the chain, from chain position `from` to its neighbour `to`:
+// the layer's result (non-zero on failure, with its last-error text set).
+int chain_link(int from, int to, double ds50_utc, const double r[3], const double v[3],
+               double r_out[3], double v_out[3]);
 
 // Every link is linear in the state, so the whole walk at one instant is
 //   r' = A r,   v' = A v + B r
 // (B holds the Earth-rotation terms of the EFG link, zero otherwise).
-// Built once per instant and applied to many states, it gives what
-// rotate_along_chain gives, to rounding (relative 1e-15).
+// Built once per instant and applied to many states, it gives what the
+// walk link by link gives (CartesianState::to_frame), to rounding (1e-15
+// relative).
 struct FrameMap {
   double a[3][3];
   double b[3][3];
@@ -39,8 +45,9 @@ struct FrameMap {
   }
 };
 
-// The map of rotate_along_chain(from, to, ds50_utc), read off each link's
-// images of unit vectors and composed. Fails only for a non-finite instant.
+// The map of the walk from `from` to `to` at `ds50_utc`, read off each
+// link's images of unit vectors and composed. Fails only where a link does
+// (a non-finite instant), with the layer's text.
 Result<FrameMap> frame_map(ReferenceFrame from, ReferenceFrame to, double ds50_utc);
 
 }  // namespace qv
