@@ -47,6 +47,14 @@ def test_states_are_stored_in_teme():
     assert vec(got.position) != pytest.approx(vec(j2000.position), abs=1e-3)
 
 
+def test_to_numpy_copies_the_table_in_teme():
+    j2000 = state(frame=ReferenceFrame.J2000, system=TimeSystem.TAI)
+    days, states = Ephemeris("s", None, j2000).to_numpy()
+    want = j2000.to_frame(ReferenceFrame.TEME)
+    assert days.tolist() == [DAY0] and states.shape == (1, 6) and states.dtype.name == "float64"
+    assert states[0].tolist() == [*vec(want.position), *vec(want.velocity)]
+
+
 def test_non_finite_state_is_refused():
     with pytest.raises(ValueError, match="finite"):
         Ephemeris("s", None, state(x=math.nan))

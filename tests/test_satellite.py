@@ -237,6 +237,25 @@ def test_plot_data_samples_on_the_step():
     assert len(d.radii) == 3
 
 
+def test_plot_data_and_ephemeris_to_numpy_hold_the_same_values():
+    s = satellite()
+    d = s.get_plot_data(start=utc(DAY0), end=utc(DAY0 + 1 / 24), step=TimeSpan.from_minutes(30))
+    records = d.to_numpy()
+    assert records.shape == (3,) and records.dtype.names == (
+        "days_since_1950", "latitude", "longitude", "altitude", "semi_major_axis", "eccentricity",
+        "inclination", "raan", "radius", "apogee_radius", "perigee_radius")
+    assert records["days_since_1950"].tolist() == [DAY0, DAY0 + 1 / 48, DAY0 + 1 / 24]
+    assert records["altitude"].tolist() == d.altitudes and records["raan"].tolist() == d.raans
+    assert records["perigee_radius"].tolist() == d.perigee_radii
+
+    e = s.get_ephemeris(utc(DAY0), utc(DAY0 + 1 / 24), TimeSpan.from_minutes(10))
+    days, states = e.to_numpy()
+    assert days.shape == (7,) and states.shape == (7, 6)
+    for day, row in zip(days, states):
+        got = e.get_state_at_epoch(utc(day))
+        assert row.tolist() == [*xyz(got.position), *xyz(got.velocity)]
+
+
 @pytest.mark.parametrize("start_system, end_system", [
     (TimeSystem.TT, TimeSystem.UTC),
     (TimeSystem.UT1, TimeSystem.TAI),

@@ -7,6 +7,7 @@ re-export them for convenience.
 
 from . import _quorvane
 from ._quorvane import get_thread_count, set_thread_count, set_jpl_ephemeris_file_path
+from ._quorvane import propagate
 from ._quorvane import (
     saal,
     astro_func_interface,
@@ -40,5 +41,6 @@ __all__ = [
     "get_thread_count",
     "set_thread_count",
     "set_jpl_ephemeris_file_path",
+    "propagate",
     "SAALError",
 ] + _reexport(enums, time, elements, propagation, catalogs, bodies, events, estimation)

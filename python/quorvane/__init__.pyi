@@ -14,6 +14,7 @@ from ._quorvane import (
 )
 from ._quorvane import (
     get_thread_count as get_thread_count,
+    propagate as propagate,
     set_jpl_ephemeris_file_path as set_jpl_ephemeris_file_path,
     set_thread_count as set_thread_count,
 )

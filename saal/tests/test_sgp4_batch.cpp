@@ -122,6 +122,40 @@ TEST(sgp4_batch_satellites_match_per_call) {
   }
 }
 
+TEST(sgp4_batch_satellites_at_their_own_times_match_per_call) {
+  saal::SetAllKeyMode(1);
+  std::vector<Key> keys;
+  std::vector<double> days;
+  // Each set at times around its epoch, 29141 past its decay for the later
+  // copies; more entries than one block.
+  for (int copy = 0; copy < 8; ++copy) {
+    for (const auto& set : kSets) {
+      const Loaded sat = load(set[0], set[1]);
+      keys.push_back(sat.key);
+      days.push_back(sat.epoch - 1.0 + copy * 0.37);
+    }
+  }
+  Soa s(keys.size());
+  const int r = saal::Sgp4PropSatsTimesDs50UtcBatch(
+      static_cast<int>(keys.size()), keys.data(), days.data(), s.x.data(), s.y.data(), s.z.data(),
+      s.vx.data(), s.vy.data(), s.vz.data(), s.errors.data());
+  bool any_failure = false;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    check_matches_per_call(keys[i], days[i], s, i);
+    any_failure = any_failure || s.errors[i] != 0;
+  }
+  CHECK(any_failure && r != 0);
+  days[3] = NAN;
+  CHECK(saal::Sgp4PropSatsTimesDs50UtcBatch(
+            static_cast<int>(keys.size()), keys.data(), days.data(), s.x.data(), s.y.data(),
+            s.z.data(), s.vx.data(), s.vy.data(), s.vz.data(), s.errors.data()) != 0);
+  CHECK(s.x[0] == 0.0 && s.errors[0] == 0);
+  for (Key key : keys) {
+    saal::Sgp4RemoveSat(key);
+    saal::TleRemoveSat(key);
+  }
+}
+
 TEST(sgp4_batch_reports_failures_and_bad_keys) {
   saal::SetAllKeyMode(1);
   const Loaded decaying = load(kSets[4][0], kSets[4][1]);

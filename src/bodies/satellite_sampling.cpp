@@ -1,12 +1,14 @@
 // Sampling a satellite's orbit: ephemerides (cached) and plot series.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bodies/satellite.h"
 #include "lib/number_text.h"
+#include "propagation/bulk_propagation.h"
 
 namespace qv {
 
@@ -124,16 +126,27 @@ Result<std::optional<std::shared_ptr<EphemerisHandle>>> Satellite::get_ephemeris
   auto h = ephemeris_step(start, end, step);
   if (!h) return h.error();
   const std::vector<Epoch> epochs = sample_epochs(start, end, *h);
-  const auto states = propagator_->get_cartesian_states_at_epochs(epochs);
-  for (const auto& state : states) {
-    if (!state) return Answer();
+  std::vector<double> days(epochs.size());
+  for (std::size_t i = 0; i < epochs.size(); ++i) days[i] = epochs[i].days_since_1950;
+  // Straight from the batch kernel into one buffer, then into the table.
+  std::vector<double> values(days.size() * bulk::kStateSize);
+  std::vector<std::uint8_t> errors(days.size());
+  bulk::propagate_satellite_teme(propagator_->tle().key(), days, values.data(), errors.data());
+  if (std::any_of(errors.begin(), errors.end(), [](std::uint8_t e) { return e != 0; })) {
+    return Answer();
   }
-  auto ephemeris = EphemerisHandle::create(id_, norad_id_, *states.front());
+  const auto state = [&](std::size_t i) {
+    const double* v = &values[i * bulk::kStateSize];
+    return CartesianState{epochs[i], {v[0], v[1], v[2]}, {v[3], v[4], v[5]},
+                          ReferenceFrame::TEME};
+  };
+  auto ephemeris = EphemerisHandle::create(id_, norad_id_, state(0));
   if (!ephemeris) throw std::runtime_error(ephemeris.message());
-  for (std::size_t i = 1; i < states.size(); ++i) {
-    auto added = ephemeris.value()->add_state(*states[i]);
-    if (!added) throw std::runtime_error(added.message());
-  }
+  std::vector<CartesianState> rest;
+  rest.reserve(epochs.size() - 1);
+  for (std::size_t i = 1; i < epochs.size(); ++i) rest.push_back(state(i));
+  auto added = ephemeris.value()->add_states(std::move(rest));
+  if (!added) throw std::runtime_error(added.message());
   ephemeris_cache_ = ephemeris.value();
   ephemeris_cache_key_ = std::move(key).value();
   return Answer(ephemeris_cache_);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "elements/cartesian_state.h"
+#include "elements/frame_rotation.h"
 #include "elements/keplerian_state.h"
 #include "enums/enum_info.h"
 #include "lib/number_text.h"
@@ -10,40 +11,6 @@
 #include "saal/saal.h"
 
 namespace qv {
-namespace {
-
-// Position in the chain J2000 - TEME - EFG - ECR.
-int chain_index(ReferenceFrame frame) {
-  switch (frame) {
-    case ReferenceFrame::J2000: return 0;
-    case ReferenceFrame::TEME: return 1;
-    case ReferenceFrame::EFG: return 2;
-    case ReferenceFrame::ECR: return 3;
-  }
-  return 1;
-}
-
-constexpr ReferenceFrame kChain[4] = {ReferenceFrame::J2000, ReferenceFrame::TEME,
-                                      ReferenceFrame::EFG, ReferenceFrame::ECR};
-constexpr int kSpectr = 0;
-constexpr int kNutationTerms = 106;
-
-// One link of the chain, from chain position `from` to its neighbour `to`.
-int step(int from, int to, double ds50_utc, const double* r, const double* v, double* r_out,
-         double* v_out) {
-  if (from == 0) {
-    return saal::RotJ2KToDate(kSpectr, kNutationTerms, r, v, r_out, v_out, saal::UTCToTAI(ds50_utc));
-  }
-  if (from == 1 && to == 0) {
-    return saal::RotDateToJ2K(kSpectr, kNutationTerms, r, v, r_out, v_out, saal::UTCToTAI(ds50_utc));
-  }
-  if (from == 1) return saal::ECIToEFGTime(r, v, r_out, v_out, ds50_utc);
-  if (from == 2 && to == 1) return saal::EFGToECITime(r, v, r_out, v_out, ds50_utc);
-  if (from == 2) return saal::EFGToECRTime(r, v, r_out, v_out, ds50_utc);
-  return saal::ECRToEFGTime(r, v, r_out, v_out, ds50_utc);
-}
-
-}  // namespace
 
 Result<CartesianState> CartesianState::to_frame(ReferenceFrame target) const {
   if (target == frame) return *this;
@@ -54,9 +21,10 @@ Result<CartesianState> CartesianState::to_frame(ReferenceFrame target) const {
   while (at != goal) {
     const int next = at < goal ? at + 1 : at - 1;
     std::array<double, 3> r_out{}, v_out{};
-    if (step(at, next, epoch.days_since_1950, r.data(), v.data(), r_out.data(), v_out.data()) != 0) {
+    if (chain_link(at, next, epoch.days_since_1950, r.data(), v.data(), r_out.data(),
+                   v_out.data()) != 0) {
       // Finite input that gives no finite result: the epoch is too far out.
-      return fail("no " + std::string(enum_text(kChain[next])) + " state at epoch " +
+      return fail("no " + std::string(enum_text(chain_frame(next))) + " state at epoch " +
                   number_text(epoch.days_since_1950) + " " +
                   std::string(enum_text(epoch.time_system)) + ": " + saal_last_error());
     }
@@ -65,7 +33,7 @@ Result<CartesianState> CartesianState::to_frame(ReferenceFrame target) const {
     at = next;
   }
   return CartesianState{epoch, CartesianVector::from_array(r.data()),
-                        CartesianVector::from_array(v.data()), kChain[goal]};
+                        CartesianVector::from_array(v.data()), target};
 }
 
 Result<KeplerianState> CartesianState::to_keplerian() const {

@@ -58,23 +58,49 @@ Result<std::shared_ptr<EphemerisHandle>> EphemerisHandle::create(
       new_uuid_v4(), std::move(satellite_id), norad_id.value_or(kNoNoradId), *teme));
 }
 
-Status EphemerisHandle::add_state(const CartesianState& state) {
-  auto teme = checked_teme(state);
-  if (!teme) return teme.error();
-  const double day = teme->epoch.days_since_1950;
-  std::unique_lock states_lock(states_mutex_);
+std::size_t EphemerisHandle::insert(const CartesianState& teme) {
+  const double day = teme.epoch.days_since_1950;
+  // Builders add in time order: a state clearly after the last one is
+  // where the search would put it, at the end.
+  if (day - states_.back().epoch.days_since_1950 > kEpochToleranceDays) {
+    states_.push_back(teme);
+    return states_.size() - 1;
+  }
   // The table is never empty: it is created with its first state.
   const std::size_t base = search_base(states_, day);
   const double base_day = states_[base].epoch.days_since_1950;
-  std::size_t index = base;
   if (std::fabs(base_day - day) <= kEpochToleranceDays) {
-    states_[base] = *teme;
-  } else {
-    index = base + (day > base_day ? 1 : 0);
-    states_.insert(states_.begin() + static_cast<std::ptrdiff_t>(index), *teme);
+    states_[base] = teme;
+    return base;
   }
+  const std::size_t index = base + (day > base_day ? 1 : 0);
+  states_.insert(states_.begin() + static_cast<std::ptrdiff_t>(index), teme);
+  return index;
+}
+
+Status EphemerisHandle::add_state(const CartesianState& state) {
+  auto teme = checked_teme(state);
+  if (!teme) return teme.error();
+  std::unique_lock states_lock(states_mutex_);
+  const std::size_t index = insert(*teme);
   std::unique_lock grid_lock(grid_mutex_);
   return update_grid(index);
+}
+
+Status EphemerisHandle::add_states(std::vector<CartesianState> states) {
+  for (CartesianState& state : states) {
+    auto turned = checked_teme(state);
+    if (!turned) return turned.error();
+    state = std::move(turned).value();
+  }
+  std::unique_lock states_lock(states_mutex_);
+  std::unique_lock grid_lock(grid_mutex_);
+  states_.reserve(states_.size() + states.size());
+  for (const CartesianState& state : states) {
+    const Status updated = update_grid(insert(state));
+    if (!updated) return updated;
+  }
+  return ok_status();
 }
 
 Status EphemerisHandle::update_grid(std::size_t h) {

@@ -72,6 +72,9 @@ class EphemerisHandle {
   // Inserts `state` (converted to TEME) in time order, replacing an entry
   // within kEpochToleranceDays of it, then updates the grid.
   Status add_state(const CartesianState& state);
+  // add_state for each state in turn, taking the locks once: the same table
+  // and grid, for a builder that adds a whole series.
+  Status add_states(std::vector<CartesianState> states);
 
   // Entry count, saturating at the largest 32-bit count.
   std::int32_t number_of_states() const;
@@ -104,6 +107,9 @@ class EphemerisHandle {
   EphemerisHandle(std::string id, std::string satellite_id, std::int32_t norad_id,
                   CartesianState first);
 
+  // Inserts (or replaces) a TEME state in time order and returns its index;
+  // the states write lock is held.
+  std::size_t insert(const CartesianState& teme);
   // Grid upkeep after a write at index `h`; both write locks are held.
   Status update_grid(std::size_t h);
 

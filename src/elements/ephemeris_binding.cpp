@@ -4,13 +4,49 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "elements/ephemeris.h"
 #include "events/close_approach.h"
 #include "events/horizon_access_binding.h"
 #include "lib/python/binding.h"
+#include "lib/python/numpy_arrays.h"
 
 namespace qv::py {
+namespace {
+
+constexpr const char* kToNumpyDoc = R"(The table as NumPy arrays, copied under the table's read lock.
+
+Returns (epochs, states): float64 arrays of shapes (n,) and (n, 6), the day
+count since 1950 of each entry (as stored, whatever its time system) and its
+TEME position km and velocity km/s (x, y, z, vx, vy, vz).
+
+    >>> days, states = ephemeris.to_numpy()
+    >>> states.shape == (ephemeris.number_of_states, 6)
+    True
+)";
+
+nb::tuple ephemeris_arrays(const Ephemeris& e) {
+  const auto reader = e.handle->read();
+  const std::vector<CartesianState>& states = reader.states();
+  const std::size_t n = states.size();
+  auto days = new_array<double>({n}, "float64");
+  auto values = new_array<double>({n, 6}, "float64");
+  for (std::size_t i = 0; i < n; ++i) {
+    const CartesianState& s = states[i];
+    days.data[i] = s.epoch.days_since_1950;
+    double* row = values.data + 6 * i;
+    row[0] = s.position.x;
+    row[1] = s.position.y;
+    row[2] = s.position.z;
+    row[3] = s.velocity.x;
+    row[4] = s.velocity.y;
+    row[5] = s.velocity.z;
+  }
+  return nb::make_tuple(days.array, values.array);
+}
+
+}  // namespace
 
 void bind_ephemeris(nb::module_& m) {
   auto cls = add_constructible_class<Ephemeris>(m, "Ephemeris",
@@ -60,6 +96,7 @@ void bind_ephemeris(nb::module_& m) {
       "Windows in which this table's body stands at least `min_el` degrees above the "
       "horizon of the site whose states `sensor` holds, at least `min_duration` long; "
       "None when the tables do not overlap.");
+  def_method(cls, "to_numpy", &ephemeris_arrays, {}, kToNumpyDoc);
 }
 
 }  // namespace qv::py

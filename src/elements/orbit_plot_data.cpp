@@ -41,6 +41,7 @@ Status OrbitPlotData::add_state(const OrbitPlotState& state) {
   auto iso = state.epoch.to_iso();
   if (!iso) return iso.error();
   epochs.push_back(std::move(*iso));
+  days_since_1950.push_back(state.epoch.days_since_1950);
   latitudes.push_back(state.latitude);
   longitudes.push_back(state.longitude);
   altitudes.push_back(state.altitude);

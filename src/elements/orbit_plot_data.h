@@ -37,6 +37,7 @@ std::optional<OrbitPlotState> plot_state_from_cartesian(const CartesianState& st
 struct OrbitPlotData {
   std::string satellite_id;
   std::vector<std::string> epochs;  // ISO text of each sample's day count, unconverted
+  std::vector<double> days_since_1950;  // the same day counts, for array exports
   std::vector<double> latitudes;
   std::vector<double> longitudes;
   std::vector<double> altitudes;

@@ -1,9 +1,45 @@
 #include "elements/orbit_plot_data_binding.h"
 
+#include <vector>
+
 #include "elements/orbit_plot_data.h"
 #include "lib/python/binding.h"
+#include "lib/python/numpy_arrays.h"
 
 namespace qv::py {
+namespace {
+
+constexpr const char* kToNumpyDoc = R"(The series as one NumPy structured array, a record per sample.
+
+Fields (float64): days_since_1950 (the sample's day count, unconverted, as
+in `epochs`), latitude, longitude (deg), altitude (km), semi_major_axis (km),
+eccentricity, inclination, raan (deg), radius, apogee_radius, perigee_radius
+(km).
+
+    >>> records = plot_data.to_numpy()
+    >>> records["altitude"][0] == plot_data.altitudes[0]
+    True
+)";
+
+nb::object plot_records(const OrbitPlotData& d) {
+  const std::vector<const std::vector<double>*> columns = {
+      &d.days_since_1950, &d.latitudes, &d.longitudes,   &d.altitudes,
+      &d.semi_major_axes, &d.eccentricities, &d.inclinations, &d.raans,
+      &d.radii, &d.apogee_radii, &d.perigee_radii};
+  nb::object dtype = float_record_dtype(
+      {"days_since_1950", "latitude", "longitude", "altitude", "semi_major_axis", "eccentricity",
+       "inclination", "raan", "radius", "apogee_radius", "perigee_radius"});
+  const std::size_t n = d.latitudes.size();
+  auto records = new_array<double>({n}, dtype);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+      records.data[i * columns.size() + k] = (*columns[k])[i];
+    }
+  }
+  return records.array;
+}
+
+}  // namespace
 
 void bind_orbit_plot_state(nb::module_& m) {
   auto cls = add_class<OrbitPlotState>(m, "OrbitPlotState",
@@ -65,6 +101,7 @@ void bind_orbit_plot_data(nb::module_& m) {
       "Apogee radii in km.");
   def_readonly(cls, "perigee_radii", [](const OrbitPlotData& d) { return d.perigee_radii; },
       "Perigee radii in km.");
+  def_method(cls, "to_numpy", &plot_records, {}, kToNumpyDoc);
 }
 
 }  // namespace qv::py

@@ -4,8 +4,43 @@
 
 #include "events/close_approach_report.h"
 #include "lib/python/binding.h"
+#include "lib/python/numpy_arrays.h"
 
 namespace qv::py {
+namespace {
+
+constexpr const char* kToNumpyDoc = R"(The records as one NumPy structured array, in report order.
+
+Fields: primary_id, secondary_id (str), epoch (float64: the time of closest
+approach as days since 1950 in the start epoch's time system) and distance
+(float64, km).
+
+    >>> records = report.to_numpy()
+    >>> len(records) == len(report.close_approaches)
+    True
+)";
+
+constexpr const char* kToPandasDoc = R"(The records as a pandas DataFrame (needs pandas).
+
+Columns as the fields of to_numpy(): primary_id, secondary_id, epoch (days
+since 1950 in the start epoch's time system) and distance (km).
+)";
+
+nb::object report_records(const CloseApproachReport& r) {
+  Column primary{"primary_id", {}}, secondary{"secondary_id", {}};
+  Column epoch{"epoch", {}}, distance{"distance", {}};
+  for (const CloseApproach& c : r.close_approaches) {
+    primary.values.append(nb::str(c.primary_id.data(), c.primary_id.size()));
+    secondary.values.append(nb::str(c.secondary_id.data(), c.secondary_id.size()));
+    epoch.values.append(c.epoch.days_since_1950);
+    distance.values.append(c.distance);
+  }
+  return records_array({primary, secondary}, {epoch, distance});
+}
+
+nb::object report_frame(const CloseApproachReport& r) { return data_frame(report_records(r)); }
+
+}  // namespace
 
 void bind_close_approach(nb::module_& m) {
   using C = CloseApproach;
@@ -60,6 +95,8 @@ void bind_close_approach_report(nb::module_& m) {
   },
       "How many satellites, pairs, candidates and local minima each stage of the "
       "screening kept, or None for a report not made by a screening.");
+  def_method(cls, "to_numpy", &report_records, {}, kToNumpyDoc);
+  def_method(cls, "to_pandas", &report_frame, {}, kToPandasDoc);
 }
 
 }  // namespace qv::py

@@ -104,10 +104,14 @@ Result<CloseApproachReport> ca_report_vs_one(Constellation& constellation, Satel
   return report;
 }
 
-Result<CloseApproachReport> ca_report_vs_many(Constellation& constellation, const Epoch& start,
-                                              const Epoch& end, double threshold_km,
-                                              const screening::Options& options,
-                                              screening::Counts* counts) {
+namespace {
+
+// ca_report_vs_many, limited to pairs across the sides when `first_side`
+// is given.
+Result<CloseApproachReport> vs_many(Constellation& constellation, const Epoch& start,
+                                    const Epoch& end, double threshold_km,
+                                    screening::Options options, screening::Counts* counts,
+                                    const std::unordered_set<std::string>* first_side) {
   auto window = screening_window(start, end, threshold_km);
   if (!window) return window.error();
   CloseApproachReport report{{}, start, end, threshold_km, std::nullopt};
@@ -131,6 +135,7 @@ Result<CloseApproachReport> ca_report_vs_many(Constellation& constellation, cons
     if (!has_orbit(member)) continue;
     screened.push_back(&member);
     targets.push_back(target_of(member));
+    if (first_side) options.side.push_back(first_side->count(member.id()) ? 0 : 1);
   }
   report.counts.emplace();
   for (const auto& found : screening::screen_all_pairs(targets, *window, options, &*report.counts)) {
@@ -139,6 +144,23 @@ Result<CloseApproachReport> ca_report_vs_many(Constellation& constellation, cons
   }
   if (counts) *counts = *report.counts;
   return report;
+}
+
+}  // namespace
+
+Result<CloseApproachReport> ca_report_vs_many(Constellation& constellation, const Epoch& start,
+                                              const Epoch& end, double threshold_km,
+                                              const screening::Options& options,
+                                              screening::Counts* counts) {
+  return vs_many(constellation, start, end, threshold_km, options, counts, nullptr);
+}
+
+Result<CloseApproachReport> ca_report_across(Constellation& constellation,
+                                             const std::unordered_set<std::string>& first_side,
+                                             const Epoch& start, const Epoch& end,
+                                             double threshold_km) {
+  return vs_many(constellation, start, end, threshold_km, screening::Options{}, nullptr,
+                 &first_side);
 }
 
 }  // namespace qv

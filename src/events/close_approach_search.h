@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
+#include <unordered_set>
 
 #include "bodies/constellation.h"
 #include "bodies/satellite.h"
@@ -42,5 +44,13 @@ Result<CloseApproachReport> ca_report_vs_many(Constellation& constellation, cons
                                               const Epoch& end, double threshold_km,
                                               const screening::Options& options = {},
                                               screening::Counts* counts = nullptr);
+
+// The records of ca_report_vs_many whose two members lie on different
+// sides: those with ids in `first_side` against all the others. One block of
+// the vs-many pair space, for screening spread over many machines.
+Result<CloseApproachReport> ca_report_across(Constellation& constellation,
+                                             const std::unordered_set<std::string>& first_side,
+                                             const Epoch& start, const Epoch& end,
+                                             double threshold_km);
 
 }  // namespace qv

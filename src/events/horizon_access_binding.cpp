@@ -1,12 +1,59 @@
 #include "events/horizon_access_binding.h"
 
+#include <limits>
 #include <string>
 
 #include "events/constellation_access.h"
 #include "lib/python/binding.h"
+#include "lib/python/numpy_arrays.h"
 #include "lib/python/progress.h"
 
 namespace qv::py {
+namespace {
+
+constexpr const char* kToNumpyDoc = R"(The accesses as one NumPy structured array, in report order.
+
+Fields: satellite_id, observatory_id (str); start, end (float64: days since
+1950 of the access's first and last instants, in their own time system);
+start_azimuth, start_elevation, end_azimuth, end_elevation (deg);
+start_range, end_range (km, NaN where the view has no range).
+
+    >>> records = report.to_numpy()
+    >>> durations_s = (records["end"] - records["start"]) * 86400.0
+)";
+
+constexpr const char* kToPandasDoc = R"(The accesses as a pandas DataFrame (needs pandas).
+
+Columns as the fields of to_numpy().
+)";
+
+nb::object access_records(const HorizonAccessReport& r) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  Column satellite{"satellite_id", {}}, observatory{"observatory_id", {}};
+  Column start{"start", {}}, end{"end", {}};
+  Column start_azimuth{"start_azimuth", {}}, start_elevation{"start_elevation", {}};
+  Column start_range{"start_range", {}}, end_azimuth{"end_azimuth", {}};
+  Column end_elevation{"end_elevation", {}}, end_range{"end_range", {}};
+  for (const HorizonAccess& a : r.accesses) {
+    satellite.values.append(nb::str(a.satellite_id.data(), a.satellite_id.size()));
+    observatory.values.append(nb::str(a.observatory_id.data(), a.observatory_id.size()));
+    start.values.append(a.start.epoch.days_since_1950);
+    end.values.append(a.end.epoch.days_since_1950);
+    start_azimuth.values.append(a.start.elements.azimuth);
+    start_elevation.values.append(a.start.elements.elevation);
+    start_range.values.append(a.start.elements.range.value_or(kNaN));
+    end_azimuth.values.append(a.end.elements.azimuth);
+    end_elevation.values.append(a.end.elements.elevation);
+    end_range.values.append(a.end.elements.range.value_or(kNaN));
+  }
+  return records_array({satellite, observatory},
+                       {start, end, start_azimuth, start_elevation, start_range, end_azimuth,
+                        end_elevation, end_range});
+}
+
+nb::object access_frame(const HorizonAccessReport& r) { return data_frame(access_records(r)); }
+
+}  // namespace
 
 void bind_horizon_access(nb::module_& m) {
   using A = HorizonAccess;
@@ -46,6 +93,8 @@ void bind_horizon_access_report(nb::module_& m) {
       "Minimum elevation in degrees.");
   def_readonly(cls, "duration_threshold", [](const R& r) { return r.duration_threshold; },
       "Minimum window length.");
+  def_method(cls, "to_numpy", &access_records, {}, kToNumpyDoc);
+  def_method(cls, "to_pandas", &access_frame, {}, kToPandasDoc);
 }
 
 std::optional<std::vector<HorizonAccess>> ephemeris_horizon_accesses(const Ephemeris& satellite,

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "check.h"
 #include "elements/ephemeris.h"
@@ -156,4 +157,36 @@ TEST(ephemeris_cache_keys) {
   const std::string half = construct_ephemeris_id(start, start + 1.0, 0.5 / 86400.0).value();
   CHECK(half.substr(half.size() - 5) == "_00.5");
   CHECK(!construct_ephemeris_id(NAN, start, kMinute).ok());
+}
+
+TEST(ephemeris_adding_a_series_equals_adding_its_states_in_turn) {
+  // In order, out of order, within tolerance of a stored epoch, and a gap
+  // that ends the uniform grid.
+  const std::vector<std::vector<double>> series = {
+      {1, 2, 3, 4}, {3, 1, 2}, {1, 2, 2 + 1e-8, 3}, {1, 2, 4, 5}};
+  for (const auto& minutes : series) {
+    auto one_by_one = EphemerisHandle::create("sat", std::nullopt, linear_state(kDay0));
+    auto at_once = EphemerisHandle::create("sat", std::nullopt, linear_state(kDay0));
+    CHECK(one_by_one.ok() && at_once.ok());
+    std::vector<CartesianState> states;
+    for (double m : minutes) {
+      states.push_back(linear_state(kDay0 + m * kMinute));
+      CHECK(one_by_one.value()->add_state(states.back()).ok());
+    }
+    CHECK(at_once.value()->add_states(states).ok());
+    const auto a = one_by_one.value()->read();
+    const auto b = at_once.value()->read();
+    CHECK(a.states().size() == b.states().size());
+    for (std::size_t i = 0; i < a.states().size() && i < b.states().size(); ++i) {
+      CHECK(a.states()[i].epoch.days_since_1950 == b.states()[i].epoch.days_since_1950);
+      CHECK(a.states()[i].position.y == b.states()[i].position.y);
+    }
+    CHECK(a.grid().is_uniform == b.grid().is_uniform);
+    CHECK(a.grid().step_seconds == b.grid().step_seconds);
+  }
+  auto refused = EphemerisHandle::create("sat", std::nullopt, linear_state(kDay0));
+  CartesianState bad = linear_state(kDay0 + kMinute);
+  bad.position.x = NAN;
+  CHECK(!refused.value()->add_states({linear_state(kDay0 + 2 * kMinute), bad}).ok());
+  CHECK(refused.value()->number_of_states() == 1);
 }

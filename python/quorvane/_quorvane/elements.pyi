@@ -1,3 +1,5 @@
+import numpy
+
 from .enums import Classification, KeplerianType, ReferenceFrame
 from .bodies import Observatory
 from .events import CloseApproach, HorizonAccess
@@ -18,6 +20,7 @@ class Ephemeris:
                            distance_threshold: float) -> CloseApproach | None: ...
     def get_horizon_accesses(self, sensor: Ephemeris, min_el: float,
                              min_duration: TimeSpan) -> list[HorizonAccess] | None: ...
+    def to_numpy(self) -> tuple[numpy.ndarray, numpy.ndarray]: ...
 
 class OrbitPlotState:
     @property
@@ -68,6 +71,7 @@ class OrbitPlotData:
     def apogee_radii(self) -> list[float]: ...
     @property
     def perigee_radii(self) -> list[float]: ...
+    def to_numpy(self) -> numpy.ndarray: ...
 
 class RelativeState:
     def __init__(self, epoch: Epoch, position: CartesianVector, velocity: CartesianVector,

@@ -311,6 +311,11 @@ int Sgp4PropDs50UtcBatch(Key sat_key, int count, const double* ds50_utc, double*
 int Sgp4PropSatsDs50UtcBatch(int count, const Key* sat_keys, double* x, double* y, double* z,
                              double* vx, double* vy, double* vz, int* errors_out,
                              double ds50_utc);
+// Many satellites, each at its own UTC time (entry i: sat_keys[i] at
+// ds50_utc[i]):
+int Sgp4PropSatsTimesDs50UtcBatch(int count, const Key* sat_keys, const double* ds50_utc,
+                                  double* x, double* y, double* z, double* vx, double* vy,
+                                  double* vz, int* errors_out);
 // The same for a set prepared once (keys looked up and packed), for
 // repeated calls: the output arrays hold one entry per key of the set, in
 // the order given. A set holds its satellites' models even if their keys

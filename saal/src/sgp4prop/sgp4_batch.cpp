@@ -305,14 +305,20 @@ bool prepare(int count, const Key* keys, const char* caller, bool pack, Prepared
   return true;
 }
 
-int propagate_set(const PreparedSet& set, double ds50_utc, const OutputArrays& o,
-                  const char* caller) {
+// Entry i of the caller's order is propagated to ds50_utc[i], or to
+// ds50_utc[0] for all entries when `one_time`.
+int propagate_set(const PreparedSet& set, const double* ds50_utc, bool one_time,
+                  const OutputArrays& o, const char* caller) {
   const int count = static_cast<int>(set.rows.size());
+  const auto time_of = [&](int i) { return ds50_utc[one_time ? 0 : i]; };
   // Every entry is written below (the order covers all); the outputs are
   // cleared only on the failure that returns before.
-  if (!std::isfinite(ds50_utc)) {
-    clear(o, count);
-    return detail::fail(std::string(caller) + ": time is not a finite number");
+  for (int i = 0; i < (one_time ? 1 : count); ++i) {
+    if (!std::isfinite(ds50_utc[i])) {
+      clear(o, count);
+      const std::string which = one_time ? "time" : "time " + std::to_string(i);
+      return detail::fail(std::string(caller) + ": " + which + " is not a finite number");
+    }
   }
   const Kernel propagate = kernel();
   Lanes lanes;
@@ -325,8 +331,9 @@ int propagate_set(const PreparedSet& set, double ds50_utc, const OutputArrays& o
     const bool packed = !set.blocks.empty();
     const BlockKind kind = packed ? set.kinds[b] : fill_block(set, offset, lanes);
     for (int j = 0; j < kBlock; ++j) {
-      const Model& m = *set.models[static_cast<std::size_t>(offset + std::min(j, used - 1))];
-      times.t[j] = (ds50_utc - m.epoch_ds50_utc) * kMinutesPerDay;
+      const int lane = std::min(j, used - 1);
+      const Model& m = *set.models[static_cast<std::size_t>(offset + lane)];
+      times.t[j] = (time_of(index[lane]) - m.epoch_ds50_utc) * kMinutesPerDay;
       if (m.deep_space && m.ds.resonance != 0) set_node(times, j, resonance_node(m, times.t[j]));
     }
     propagate(packed ? set.blocks[b] : lanes, times, kind, out);
@@ -335,7 +342,7 @@ int propagate_set(const PreparedSet& set, double ds50_utc, const OutputArrays& o
   const int first_failure = first_error(o.errors, count);
   if (first_failure < 0) return 0;
   const Sgp4Row& row = *set.rows[static_cast<std::size_t>(first_failure)];
-  const double minutes = (ds50_utc - row.model.epoch_ds50_utc) * kMinutesPerDay;
+  const double minutes = (time_of(first_failure) - row.model.epoch_ds50_utc) * kMinutesPerDay;
   return detail::fail(failure_message(caller, row, minutes,
                                       static_cast<Failure>(o.errors[first_failure])));
 }
@@ -357,7 +364,25 @@ int Sgp4PropSatsDs50UtcBatch(int count, const Key* sat_keys, double* x, double* 
     clear(o, count);
     return 1;
   }
-  return propagate_set(set, ds50_utc, o, kCaller);
+  return propagate_set(set, &ds50_utc, true, o, kCaller);
+}
+
+int Sgp4PropSatsTimesDs50UtcBatch(int count, const Key* sat_keys, const double* ds50_utc,
+                                  double* x, double* y, double* z, double* vx, double* vy,
+                                  double* vz, int* errors_out) {
+  using namespace sgp4::batch;
+  constexpr const char* kCaller = "Sgp4PropSatsTimesDs50UtcBatch";
+  const OutputArrays o{x, y, z, vx, vy, vz, errors_out};
+  if (count < 0 ||
+      (count > 0 && (sat_keys == nullptr || ds50_utc == nullptr || !valid_outputs(o)))) {
+    return detail::fail(std::string(kCaller) + ": negative count or missing array");
+  }
+  PreparedSet set;
+  if (!prepare(count, sat_keys, kCaller, false, set)) {
+    clear(o, count);
+    return 1;
+  }
+  return propagate_set(set, ds50_utc, false, o, kCaller);
 }
 
 Key Sgp4BatchSetCreate(int count, const Key* sat_keys) {
@@ -385,7 +410,7 @@ int Sgp4BatchSetPropDs50Utc(Key set_key, double* x, double* y, double* z, double
   if (!set->rows.empty() && !valid_outputs(o)) {
     return detail::fail(std::string(kCaller) + ": missing array");
   }
-  return propagate_set(*set, ds50_utc, o, kCaller);
+  return propagate_set(*set, &ds50_utc, true, o, kCaller);
 }
 
 int Sgp4BatchSetRemove(Key set_key) {

@@ -195,12 +195,17 @@ std::vector<PairApproach> screen_all_pairs(const std::vector<Target>& targets,
   const bool counting = counts != nullptr;
   const double d = window.threshold_km;
 
+  const auto same_side = [&](std::uint32_t a, std::uint32_t b) {
+    return !options.side.empty() && options.side[a] == options.side[b];
+  };
   // Unfiltered, every pair passing the shell test meets the interval bound.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> shell_pairs;
   if (!options.broad_phase) {
     for (std::uint32_t i = 0; i < n; ++i) {
       for (std::uint32_t j = i + 1; j < n; ++j) {
-        if (shells_may_meet(targets[i], targets[j], d)) shell_pairs.emplace_back(i, j);
+        if (!same_side(i, j) && shells_may_meet(targets[i], targets[j], d)) {
+          shell_pairs.emplace_back(i, j);
+        }
       }
     }
   }
@@ -217,6 +222,7 @@ std::vector<PairApproach> screen_all_pairs(const std::vector<Target>& targets,
       broad.build(block, k, seconds, d, members);
       broad.for_each_overlap([&](std::uint32_t a, std::uint32_t b) {
         ++log.visits;
+        if (same_side(a, b)) return;
         // The bound on the compact chords first (the same numbers the
         // search reads from the samples): it drops most overlaps.
         const Chord& ca = broad.chord(a);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -56,6 +57,9 @@ struct Options {
   bool broad_phase = true;
   // Called on the calling thread between blocks with intervals done / total.
   std::function<void(std::size_t, std::size_t)> progress;
+  // Empty, or one entry per target: then only pairs of targets on different
+  // sides are screened (one block of a pair space split among machines).
+  std::vector<std::uint8_t> side;
 };
 
 // Every pair i < j of `targets`, ordered by (i, j).

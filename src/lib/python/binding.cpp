@@ -166,6 +166,17 @@ void add_member(nb::module_& m, const char* name, nb::handle value) {
   add_to_all(m, name);
 }
 
+void present_with_signature(nb::module_& m, const char* name, const char* text) {
+  nb::object impl = m.attr(name);
+  SignatureSpec spec;
+  spec.text = text;
+  // The bound function's text starts with its full signature (with the
+  // result type), which help() keeps above the description.
+  const std::string doc = nb::cast<std::string>(impl.attr("__doc__"));
+  m.attr(name) = make_function(impl, name, name, detail::module_name(m), doc.c_str(),
+                               std::move(spec), Binding::Plain);
+}
+
 void raise_no_constructor(const char* name) {
   raise(PyExc_TypeError, std::string("No constructor defined for ") + name);
 }

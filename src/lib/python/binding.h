@@ -332,6 +332,11 @@ void def_function(nb::module_& m, const char* name, Fn fn, Params params = {},
   add_to_all(m, name);
 }
 
+// Shows the module function `name`, bound directly with nanobind (keyword-only
+// arguments, defaults), with the parameter list `text` in help() and
+// inspect.signature; calls are forwarded unchanged.
+void present_with_signature(nb::module_& m, const char* name, const char* text);
+
 // ---- classes ---------------------------------------------------------------
 
 [[noreturn]] void raise_no_constructor(const char* name);

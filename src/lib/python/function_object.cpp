@@ -76,7 +76,20 @@ PyObject* repr(PyObject* self) {
   return PyUnicode_FromFormat("<function %U>", as_function(self)->qualname);
 }
 
+nb::object signature_of_text(const std::string& text) {
+  nb::dict scope;
+  scope["__builtins__"] = nb::handle(PyEval_GetBuiltins());
+  nb::object enums = nb::module_::import_("quorvane._quorvane.enums");
+  for (nb::handle name : enums.attr("__all__")) scope[name] = enums.attr(name);
+  const std::string source = "lambda " + text.substr(1, text.size() - 2) + ": None";
+  nb::object function =
+      nb::steal(PyRun_String(source.c_str(), Py_eval_input, scope.ptr(), scope.ptr()));
+  if (!function.is_valid()) throw nb::python_error();
+  return nb::module_::import_("inspect").attr("signature")(function);
+}
+
 nb::object build_signature(const SignatureSpec& spec) {
+  if (!spec.text.empty()) return signature_of_text(spec.text);
   nb::module_ inspect = nb::module_::import_("inspect");
   nb::object parameter = inspect.attr("Parameter");
   nb::list parameters;

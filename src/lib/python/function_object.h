@@ -25,6 +25,9 @@ struct SignatureSpec {
   // Built on first use, when every class of the module exists: a tuple of one
   // annotation per name, then the return annotation.
   nb::object (*annotations)() = nullptr;
+  // Instead of the above: a parameter list such as "(a, *, b=False)", its
+  // defaults read with the enumerations in scope.
+  std::string text;
 };
 
 enum class Binding {

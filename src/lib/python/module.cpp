@@ -6,6 +6,8 @@
 #include "lib/python/logging_bridge.h"
 #include "lib/python/module_functions.h"
 #include "lib/python/submodules.h"
+#include "events/distributed_screening_binding.h"
+#include "propagation/bulk_propagation_binding.h"
 #include "saal/saal.h"
 
 namespace nb = nanobind;
@@ -86,6 +88,8 @@ static void build_module(nb::module_& m) {
        "import sys; sys.modules['quorvane._quorvane.exceptions'] = exceptions"},
   };
   for (const Submodule& sub : kSubmodules) add_submodule(m, sub.name, sub.fill, sub.alias_statement);
+  add_bulk_propagation(m);
+  add_distributed_screening(m);
 }
 
 // The module built by the first import; it lives until the process ends.

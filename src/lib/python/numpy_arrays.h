@@ -1,0 +1,56 @@
+// NumPy arrays made and read by the bindings.
+#pragma once
+
+#include <nanobind/nanobind.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace qv::py {
+
+namespace nb = nanobind;
+
+// The numpy module, imported on first use.
+nb::module_ numpy_module();
+
+template <class T>
+struct NewArray {
+  nb::object array;
+  T* data;
+};
+
+// A new C-ordered array of `shape` and `dtype` (anything numpy.dtype()
+// takes) with contents unset: the caller fills every entry. Large float64
+// and uint8 arrays take memory released by earlier ones (see the .cpp).
+NewArray<void> new_array(const std::vector<std::size_t>& shape, nb::handle dtype);
+
+template <class T>
+NewArray<T> new_array(const std::vector<std::size_t>& shape, nb::handle dtype) {
+  NewArray<void> made = new_array(shape, dtype);
+  return {std::move(made.array), static_cast<T*>(made.data)};
+}
+
+template <class T>
+NewArray<T> new_array(const std::vector<std::size_t>& shape, const char* dtype) {
+  return new_array<T>(shape, nb::str(dtype));
+}
+
+// A structured dtype of float64 fields named `names`, packed in that order.
+nb::object float_record_dtype(const std::vector<const char*>& names);
+
+// One column of a table of records: its field name and its values (str for
+// a text column, float for a number column).
+struct Column {
+  const char* name;
+  nb::list values;
+};
+
+// A structured array of the text columns (each as wide as its longest
+// value), then the float64 columns, one record per row.
+nb::object records_array(const std::vector<Column>& text, const std::vector<Column>& numbers);
+
+// pandas.DataFrame(records); ImportError naming the package when pandas is
+// not installed.
+nb::object data_frame(nb::handle records);
+
+}  // namespace qv::py

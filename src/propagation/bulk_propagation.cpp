@@ -1,0 +1,390 @@
+#include "propagation/bulk_propagation.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "elements/frame_rotation.h"
+#include "lib/worker_pool.h"
+#include "saal/saal.h"
+
+namespace qv::bulk {
+namespace {
+
+// Times of one satellite per task: enough to amortise filling the kernel's
+// lanes, few enough that one satellite at many times still spreads over
+// every worker. A multiple of the kernel's block width.
+constexpr std::size_t kTimesPerTask = 2048;
+// Satellites per task when each satellite has few times (and in zipped mode).
+constexpr std::size_t kEntriesPerTask = 1024;
+// Below the kernel's block width, one satellite at all its times would leave
+// most lanes of a block idle: the grid is then run a time at a time over
+// many satellites instead.
+constexpr std::size_t kFewTimes = 32;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The layer's structure-of-arrays outputs for one task, kept per thread.
+struct Columns {
+  std::vector<double> x, y, z, vx, vy, vz;
+  std::vector<int> errors;
+  std::vector<Key> keys;
+  std::vector<double> times;
+  std::vector<std::size_t> entries;
+  std::vector<std::size_t> time_index;
+
+  void resize(std::size_t n) {
+    for (auto* c : {&x, &y, &z, &vx, &vy, &vz}) c->resize(n);
+    errors.resize(n);
+  }
+};
+
+Columns& columns() {
+  thread_local Columns c;
+  return c;
+}
+
+// Frame maps for the rotated requests: maps[index[i]] for time i; empty for TEME.
+struct Rotation {
+  std::vector<FrameMap> maps;
+  std::vector<std::uint32_t> index;
+  bool active() const { return !maps.empty(); }
+};
+
+// Where the states go. A catalog's states far outgrow the caches and are
+// not read back by this code: written around the caches (non-temporal
+// stores), they cost one pass over memory instead of a read and a write.
+struct Destination {
+  double* states;
+  std::uint8_t* errors;
+  bool stream;
+};
+
+// Outputs larger than this are streamed (when 16-byte aligned).
+constexpr std::size_t kStreamBytes = std::size_t{16} << 20;
+
+Destination destination(double* states, std::uint8_t* errors, std::size_t entries) {
+  const bool aligned = reinterpret_cast<std::uintptr_t>(states) % 16 == 0;
+  return {states, errors, aligned && entries * kStateSize * sizeof(double) > kStreamBytes};
+}
+
+void store_state(const Destination& d, std::size_t entry, const double (&value)[kStateSize]) {
+  double* state = d.states + entry * kStateSize;
+  if (d.stream) {
+    _mm_stream_pd(state, _mm_set_pd(value[1], value[0]));
+    _mm_stream_pd(state + 2, _mm_set_pd(value[3], value[2]));
+    _mm_stream_pd(state + 4, _mm_set_pd(value[5], value[4]));
+  } else {
+    std::copy_n(value, kStateSize, state);
+  }
+}
+
+void write_failure(const Destination& d, std::size_t entry, std::uint8_t code) {
+  constexpr double kFailed[kStateSize] = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+  store_state(d, entry, kFailed);
+  d.errors[entry] = code;
+}
+
+// Entry j of the columns into state `entry` (and its code), turned by `map`.
+void write_entry(const Columns& c, std::size_t j, const FrameMap* map, const Destination& d,
+                 std::size_t entry) {
+  if (c.errors[j] != 0) {
+    write_failure(d, entry, static_cast<std::uint8_t>(c.errors[j]));
+    return;
+  }
+  d.errors[entry] = 0;
+  double value[kStateSize] = {c.x[j], c.y[j], c.z[j], c.vx[j], c.vy[j], c.vz[j]};
+  if (map != nullptr) {
+    const double r[3] = {value[0], value[1], value[2]};
+    const double v[3] = {value[3], value[4], value[5]};
+    map->apply(r, v, value, value + 3);
+  }
+  store_state(d, entry, value);
+}
+
+// A failed call that flagged no entry failed as a whole (an unknown key).
+bool failed_as_whole(int result, const Columns& c, std::size_t n) {
+  return result != 0 && std::all_of(c.errors.begin(), c.errors.begin() + static_cast<long>(n),
+                                    [](int e) { return e == 0; });
+}
+
+// One satellite at `n` (at most kTimesPerTask) times: time j is times[j],
+// written to entry entry_of(j) and turned by the map of time time_of(j).
+template <class EntryOf, class TimeOf>
+void satellite_at(Key key, const double* times, std::size_t n, const EntryOf& entry_of,
+                  const TimeOf& time_of, const Rotation& rotation, const Destination& d) {
+  Columns& c = columns();
+  c.resize(n);
+  const int result =
+      key == kNoKey ? 1
+                    : saal::Sgp4PropDs50UtcBatch(key, static_cast<int>(n), times, c.x.data(),
+                                                 c.y.data(), c.z.data(), c.vx.data(),
+                                                 c.vy.data(), c.vz.data(), c.errors.data());
+  if (key == kNoKey || failed_as_whole(result, c, n)) {
+    for (std::size_t j = 0; j < n; ++j) {
+      write_failure(d, entry_of(j), static_cast<std::uint8_t>(StateCode::kNoPropagator));
+    }
+    return;
+  }
+  for (std::size_t j = 0; j < n; ++j) {
+    const FrameMap* map =
+        rotation.active() ? &rotation.maps[rotation.index[time_of(j)]] : nullptr;
+    write_entry(c, j, map, d, entry_of(j));
+  }
+}
+
+// One satellite at `n` consecutive times from time `first`, into entries
+// `entry` onwards.
+void satellite_times(Key key, const double* ds50_utc, std::size_t first, std::size_t n,
+                     const Rotation& rotation, const Destination& d, std::size_t entry) {
+  satellite_at(
+      key, ds50_utc + first, n, [entry](std::size_t j) { return entry + j; },
+      [first](std::size_t j) { return first + j; }, rotation, d);
+}
+
+// The gathered pairs c.keys[j] at c.times[j] into the columns; a key the
+// table does not know fails only its own entries.
+void propagate_pairs(Columns& c) {
+  const std::size_t n = c.keys.size();
+  c.resize(n);
+  const int result = saal::Sgp4PropSatsTimesDs50UtcBatch(
+      static_cast<int>(n), c.keys.data(), c.times.data(), c.x.data(), c.y.data(), c.z.data(),
+      c.vx.data(), c.vy.data(), c.vz.data(), c.errors.data());
+  if (!failed_as_whole(result, c, n)) return;
+  for (std::size_t j = 0; j < n; ++j) {
+    const int one = saal::Sgp4PropSatsTimesDs50UtcBatch(1, &c.keys[j], &c.times[j], &c.x[j],
+                                                        &c.y[j], &c.z[j], &c.vx[j], &c.vy[j],
+                                                        &c.vz[j], &c.errors[j]);
+    if (one != 0 && c.errors[j] == 0) c.errors[j] = static_cast<int>(StateCode::kNoPropagator);
+  }
+}
+
+// Pairs [first, first + n) of a list: pair i is keys[i] at
+// ds50_utc[time_of(i)], written to entry entry_of(i).
+template <class TimeOf, class EntryOf>
+void pairs_task(const Key* keys, const double* ds50_utc, std::size_t first, std::size_t n,
+                const TimeOf& time_of, const EntryOf& entry_of, const Rotation& rotation,
+                const Destination& d) {
+  Columns& c = columns();
+  c.keys.clear();
+  c.times.clear();
+  c.entries.clear();
+  c.time_index.clear();
+  for (std::size_t i = first; i < first + n; ++i) {
+    if (keys[i] == kNoKey) {
+      write_failure(d, entry_of(i), static_cast<std::uint8_t>(StateCode::kNoPropagator));
+      continue;
+    }
+    c.keys.push_back(keys[i]);
+    c.times.push_back(ds50_utc[time_of(i)]);
+    c.entries.push_back(entry_of(i));
+    c.time_index.push_back(time_of(i));
+  }
+  if (c.keys.empty()) return;
+  propagate_pairs(c);
+  for (std::size_t j = 0; j < c.keys.size(); ++j) {
+    const FrameMap* map =
+        rotation.active() ? &rotation.maps[rotation.index[c.time_index[j]]] : nullptr;
+    write_entry(c, j, map, d, c.entries[j]);
+  }
+}
+
+std::size_t tasks_for(std::size_t n, std::size_t per_task) { return (n + per_task - 1) / per_task; }
+
+void grid(std::span<const Key> keys, std::span<const double> ds50_utc, const Rotation& rotation,
+          double* states, std::uint8_t* errors) {
+  const std::size_t n_times = ds50_utc.size();
+  if (keys.empty() || n_times == 0) return;
+  const Destination d = destination(states, errors, keys.size() * n_times);
+  if (n_times >= kFewTimes) {
+    const std::size_t chunks = tasks_for(n_times, kTimesPerTask);
+    pool::parallel_for(keys.size() * chunks, [&](std::size_t task) {
+      const std::size_t s = task / chunks;
+      const std::size_t first = (task % chunks) * kTimesPerTask;
+      const std::size_t n = std::min(kTimesPerTask, n_times - first);
+      satellite_times(keys[s], ds50_utc.data(), first, n, rotation, d, s * n_times + first);
+      _mm_sfence();
+    });
+    return;
+  }
+  // Satellites of a task at one time after another.
+  const std::size_t chunks = tasks_for(keys.size(), kEntriesPerTask);
+  pool::parallel_for(chunks * n_times, [&](std::size_t task) {
+    const std::size_t t = task % n_times;
+    const std::size_t first = (task / n_times) * kEntriesPerTask;
+    const std::size_t n = std::min(kEntriesPerTask, keys.size() - first);
+    pairs_task(
+        keys.data(), ds50_utc.data(), first, n, [t](std::size_t) { return t; },
+        [t, n_times](std::size_t s) { return s * n_times + t; }, rotation, d);
+    _mm_sfence();
+  });
+}
+
+// Zipped pairs grouped by satellite: group g is keys[order[start[g]]], its
+// pairs order[start[g] .. start[g + 1]) in pair order.
+struct PairGroups {
+  std::vector<std::size_t> order;
+  std::vector<std::size_t> start;
+};
+
+// Satellites that recur are propagated at all their times at once, as in
+// the grid: the kernel packs a satellite's model per call, which for pairs
+// of different satellites costs about as much as the propagation itself.
+// Worth it from this many pairs per satellite on average.
+constexpr std::size_t kPairsPerSatellite = 8;
+
+std::optional<PairGroups> group_pairs(std::span<const Key> keys) {
+  const std::size_t n = keys.size();
+  const std::size_t most_groups = n / kPairsPerSatellite;
+  std::unordered_map<Key, std::uint32_t> group_of;
+  group_of.reserve(std::min<std::size_t>(most_groups, 1 << 16));
+  std::vector<std::uint32_t> group(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0 && keys[i] == keys[i - 1]) {
+      group[i] = group[i - 1];
+      continue;
+    }
+    const auto [at, added] =
+        group_of.try_emplace(keys[i], static_cast<std::uint32_t>(group_of.size()));
+    if (added && group_of.size() > most_groups) return std::nullopt;
+    group[i] = at->second;
+  }
+  PairGroups out;
+  out.start.assign(group_of.size() + 1, 0);
+  for (std::uint32_t g : group) ++out.start[g + 1];
+  for (std::size_t g = 0; g < group_of.size(); ++g) out.start[g + 1] += out.start[g];
+  out.order.resize(n);
+  std::vector<std::size_t> next(out.start.begin(), out.start.end() - 1);
+  for (std::size_t i = 0; i < n; ++i) out.order[next[group[i]]++] = i;
+  return out;
+}
+
+void grouped_pairs(std::span<const Key> keys, std::span<const double> ds50_utc,
+                   const PairGroups& groups, const Rotation& rotation, const Destination& d) {
+  // Tasks of at most kTimesPerTask pairs of one satellite.
+  std::vector<std::pair<std::size_t, std::size_t>> tasks;  // (first, last) in `order`
+  for (std::size_t g = 0; g + 1 < groups.start.size(); ++g) {
+    for (std::size_t first = groups.start[g]; first < groups.start[g + 1];
+         first += kTimesPerTask) {
+      tasks.emplace_back(first, std::min(first + kTimesPerTask, groups.start[g + 1]));
+    }
+  }
+  pool::parallel_for(tasks.size(), [&](std::size_t task) {
+    const auto [first, last] = tasks[task];
+    const std::size_t* pairs = groups.order.data() + first;
+    Columns& c = columns();
+    c.times.resize(last - first);
+    for (std::size_t j = 0; j < last - first; ++j) c.times[j] = ds50_utc[pairs[j]];
+    const auto pair = [pairs](std::size_t j) { return pairs[j]; };
+    satellite_at(keys[pairs[0]], c.times.data(), last - first, pair, pair, rotation, d);
+    _mm_sfence();
+  });
+}
+
+void zipped_pairs(std::span<const Key> keys, std::span<const double> ds50_utc,
+                  const Rotation& rotation, double* states, std::uint8_t* errors) {
+  const std::size_t n = keys.size();
+  if (const auto groups = group_pairs(keys)) {
+    // A satellite's pairs are scattered over the output: partial lines
+    // written around the caches would each cost a memory transaction.
+    grouped_pairs(keys, ds50_utc, *groups, rotation, Destination{states, errors, false});
+    return;
+  }
+  const Destination d = destination(states, errors, n);
+  pool::parallel_for(tasks_for(n, kEntriesPerTask), [&](std::size_t task) {
+    const std::size_t first = task * kEntriesPerTask;
+    pairs_task(
+        keys.data(), ds50_utc.data(), first, std::min(kEntriesPerTask, n - first),
+        [](std::size_t i) { return i; }, [](std::size_t i) { return i; }, rotation, d);
+    _mm_sfence();
+  });
+}
+
+// One map per distinct time, built on the pool; index[i] picks time i's.
+Result<Rotation> rotation_to(ReferenceFrame frame, std::span<const double> ds50_utc) {
+  Rotation rotation;
+  if (frame == ReferenceFrame::TEME || ds50_utc.empty()) return rotation;
+  std::vector<double> distinct(ds50_utc.begin(), ds50_utc.end());
+  if (!std::is_sorted(distinct.begin(), distinct.end())) std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  rotation.maps.resize(distinct.size());
+  std::vector<std::string> failures(distinct.size());
+  pool::parallel_for(distinct.size(), [&](std::size_t i) {
+    auto map = frame_map(ReferenceFrame::TEME, frame, distinct[i]);
+    if (map) {
+      rotation.maps[i] = *map;
+    } else {
+      failures[i] = map.message();
+    }
+  });
+  for (const std::string& failure : failures) {
+    if (!failure.empty()) return fail(failure);
+  }
+  rotation.index.resize(ds50_utc.size());
+  for (std::size_t i = 0; i < ds50_utc.size(); ++i) {
+    rotation.index[i] = static_cast<std::uint32_t>(
+        std::lower_bound(distinct.begin(), distinct.end(), ds50_utc[i]) - distinct.begin());
+  }
+  return rotation;
+}
+
+}  // namespace
+
+Status check_times(std::span<const double> ds50_utc) {
+  for (std::size_t i = 0; i < ds50_utc.size(); ++i) {
+    if (!std::isfinite(ds50_utc[i])) {
+      return fail("epoch " + std::to_string(i) + " is not a finite number");
+    }
+  }
+  return ok_status();
+}
+
+void propagate_satellite_teme(Key sgp4_key, std::span<const double> ds50_utc, double* states,
+                              std::uint8_t* errors) {
+  const Rotation teme;
+  // Callers read these states back at once: kept in the caches.
+  const Destination d{states, errors, false};
+  for (std::size_t first = 0; first < ds50_utc.size(); first += kTimesPerTask) {
+    const std::size_t n = std::min(kTimesPerTask, ds50_utc.size() - first);
+    satellite_times(sgp4_key, ds50_utc.data(), first, n, teme, d, first);
+  }
+}
+
+void propagate_grid_teme(std::span<const Key> sgp4_keys, std::span<const double> ds50_utc,
+                         double* states, std::uint8_t* errors) {
+  grid(sgp4_keys, ds50_utc, Rotation{}, states, errors);
+}
+
+void propagate_zipped_teme(std::span<const Key> sgp4_keys, std::span<const double> ds50_utc,
+                           double* states, std::uint8_t* errors) {
+  zipped_pairs(sgp4_keys, ds50_utc, Rotation{}, states, errors);
+}
+
+Status propagate(std::span<const Key> sgp4_keys, std::span<const double> ds50_utc, bool zipped,
+                 ReferenceFrame frame, double* states, std::uint8_t* errors) {
+  if (zipped && sgp4_keys.size() != ds50_utc.size()) {
+    return fail("zipped propagation needs one epoch per satellite (" +
+                std::to_string(sgp4_keys.size()) + " satellites, " +
+                std::to_string(ds50_utc.size()) + " epochs)");
+  }
+  const Status times = check_times(ds50_utc);
+  if (!times) return times;
+  auto rotation = rotation_to(frame, ds50_utc);
+  if (!rotation) return rotation.error();
+  if (zipped) {
+    zipped_pairs(sgp4_keys, ds50_utc, *rotation, states, errors);
+  } else {
+    grid(sgp4_keys, ds50_utc, *rotation, states, errors);
+  }
+  return ok_status();
+}
+
+}  // namespace qv::bulk

@@ -1,0 +1,70 @@
+"""quorvane.distributed.screen on a two-worker local Dask cluster against the
+single-process screening of the same constellation: the same records, in
+the same order, with the same numbers."""
+
+import pathlib
+
+import numpy as np
+import pytest
+
+pytest.importorskip("dask.distributed")
+
+from dask.distributed import Client, LocalCluster  # noqa: E402
+
+from quorvane.distributed import screen  # noqa: E402
+from quorvane._quorvane.bodies import Constellation  # noqa: E402
+from quorvane._quorvane.catalogs import TLECatalog  # noqa: E402
+from quorvane._quorvane.enums import TimeSystem  # noqa: E402
+from quorvane._quorvane.time import Epoch  # noqa: E402
+
+CATALOG = pathlib.Path(__file__).resolve().parent.parent / "examples" / "data" / "catalog_2000.tle"
+START = 28103.0  # 2026-12-10T00:00 UTC, the screening day of the example file
+
+
+def utc(day):
+    return Epoch.from_days_since_1950(day, TimeSystem.UTC)
+
+
+@pytest.fixture(scope="module")
+def client():
+    with LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                      dashboard_address=None) as cluster, Client(cluster) as c:
+        yield c
+
+
+@pytest.fixture(scope="module")
+def constellation():
+    return Constellation.from_tle_catalog(TLECatalog.from_tle_file(str(CATALOG)))
+
+
+@pytest.mark.parametrize("blocks", [None, 3])
+def test_blocks_merge_into_the_single_process_report(client, constellation, blocks):
+    start, end = utc(START), utc(START + 0.25)
+    expected = constellation.get_ca_report_vs_many(start, end, 10.0)
+    got = screen(constellation, start, end, 10.0, client=client, blocks=blocks)
+
+    assert len(expected.close_approaches) > 50
+    assert got.start.days_since_1950 == START and got.distance_threshold == 10.0
+    np.testing.assert_array_equal(got.to_numpy(), expected.to_numpy())
+    assert got.close_approaches[0].epoch.time_system == TimeSystem.UTC
+
+
+@pytest.mark.parametrize("arguments, error, message", [
+    (dict(threshold=-1.0), ValueError, "distance_threshold must be a positive"),
+    (dict(end=utc(START - 1.0)), ValueError, "end must be after start"),
+    (dict(blocks=0), ValueError, "argument 'blocks'"),
+    (dict(catalog=[1, 2]), TypeError, "argument 'catalog'"),
+])
+def test_bad_arguments_are_refused_before_any_work(client, constellation, arguments, error,
+                                                   message):
+    call = dict(catalog=constellation, start=utc(START), end=utc(START + 0.1), threshold=5.0,
+                client=client)
+    call.update(arguments)
+    with pytest.raises(error, match=message):
+        screen(**call)
+
+
+def test_package_imports_without_the_distributed_module(fresh_python):
+    assert fresh_python(
+        "import sys, quorvane; print('quorvane.distributed' in sys.modules, "
+        "'dask' in sys.modules)") == "False False"
