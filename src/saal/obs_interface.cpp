@@ -7,20 +7,10 @@
 #include <fstream>
 
 #include "lib/saal_error.h"
+#include "lib/saal_text_buffer.h"
 #include "saal/saal.h"
 
 namespace qv::obs_interface {
-namespace {
-
-struct TextBuffer {
-  char data[saal::kTextBufferSize] = {};
-  TextBuffer() = default;
-  explicit TextBuffer(const std::string& text) {
-    std::memcpy(data, text.data(), std::min<std::size_t>(text.size(), saal::kTextLength));
-  }
-};
-
-}  // namespace
 
 Result<SAALObservation> parse_b3(const std::string& card) {
   const TextBuffer in(card);

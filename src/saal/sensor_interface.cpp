@@ -6,19 +6,12 @@
 #include <limits>
 
 #include "lib/saal_error.h"
+#include "lib/saal_text_buffer.h"
 #include "saal/astro_func_interface.h"
 #include "saal/saal.h"
 
 namespace qv::sensor_interface {
 namespace {
-
-struct TextBuffer {
-  char data[saal::kTextBufferSize] = {};
-  TextBuffer() = default;
-  explicit TextBuffer(const std::string& text) {
-    std::memcpy(data, text.data(), std::min<std::size_t>(text.size(), saal::kTextLength));
-  }
-};
 
 std::optional<double> present(double v) {
   if (v == 0.0) return std::nullopt;

@@ -4,19 +4,11 @@
 #include <cstring>
 
 #include "lib/saal_error.h"
+#include "lib/saal_text_buffer.h"
 #include "saal/saal.h"
 
 namespace qv::tle_interface {
 namespace {
-
-// A zero-filled layer text buffer holding `text` cut at the layer's length.
-struct TextBuffer {
-  char data[saal::kTextBufferSize] = {};
-  TextBuffer() = default;
-  explicit TextBuffer(const std::string& text) {
-    std::memcpy(data, text.data(), std::min<std::size_t>(text.size(), saal::kTextLength));
-  }
-};
 
 std::string trimmed(const char* text) {
   std::string s(text);

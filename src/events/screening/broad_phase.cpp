@@ -16,9 +16,9 @@ namespace {
 constexpr std::int64_t kCellOffset = std::int64_t{1} << 20;
 constexpr std::uint64_t kCellMask = (std::uint64_t{1} << 21) - 1;
 constexpr double kSmallestCellKm = 20.0;
-// Cells twice the mean box size: the fastest on a 30 000-object catalog
+// Cells 1.5 times the mean box size: the fastest on a 30 000-object catalog
 // (fewer entries per box against more overlap tests per cell).
-constexpr double kCellPerBoxSize = 2.0;
+constexpr double kCellPerBoxSize = 1.5;
 // A box covering more cells than this (a degenerate state far out, moving
 // absurdly fast) is not hashed but tested against every box.
 constexpr double kMostCellsPerBox = 512.0;
