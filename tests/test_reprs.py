@@ -49,10 +49,6 @@ def _satellite():
 @pytest.mark.parametrize(
     "make, expected",
     [
-        (lambda: NOON, "<Epoch 2024-01-01T12:00:00.000 UTC>"),
-        (lambda: q.Epoch.from_days_since_1950(1.25, q.TimeSystem.TAI),
-         "<Epoch 1950-01-01T06:00:00.000 TAI>"),
-        (lambda: q.TimeSpan.from_hours(36), "<TimeSpan 1.5 days>"),
         (lambda: q.CartesianVector(1.0, -2.5, 0.1), "CartesianVector(x=1.0, y=-2.5, z=0.1)"),
         (lambda: q.SphericalVector(7000.0, 10.0, -5.0),
          "SphericalVector(range=7000.0, right_ascension=10.0, declination=-5.0)"),
@@ -108,5 +104,8 @@ def test_repr(make, expected):
 
 
 def test_spec_defined_reprs_are_kept():
+    # Epoch and TimeSpan keep Python's default text forms.
+    assert repr(NOON).startswith("<Epoch object at")
+    assert repr(q.TimeSpan.from_hours(36)).startswith("<TimeSpan object at")
     assert repr(q.TimeSystem.UTC) == "TimeSystem.UTC"
     assert repr(q.TimeComponents(2024, 1, 2, 3, 4, 5.5)).startswith("TimeComponents(year=2024")

@@ -5,7 +5,7 @@ their identity and main values between angle brackets. Floats are written in
 their shortest exact form, so no two distinct values share a representation.
 """
 
-from ._quorvane import bodies, catalogs, elements, estimation, events, propagation, time
+from ._quorvane import bodies, catalogs, elements, estimation, events, propagation
 
 
 def _epoch(epoch):
@@ -46,8 +46,6 @@ def _topocentric(t):
 
 
 _REPRS = {
-    time.Epoch: lambda e: f"<Epoch {_epoch(e)}>",
-    time.TimeSpan: lambda s: f"<TimeSpan {s.in_days()!r} days>",
     elements.CartesianVector: lambda v: _call(v, "x", "y", "z"),
     elements.SphericalVector: lambda v: _call(v, "range", "right_ascension", "declination"),
     elements.KeplerianElements: lambda k: _call(
