@@ -187,16 +187,16 @@ def build(design, index):
     alt, e, i, raan, argp, ma, before = design["a"]
     lines_a = lines_for(91001 + 2 * index, f"26{100 + index:03d}A", at_jd - before, float(mc.rev_per_day(alt)),
                         e, i, raan, argp, ma, 1e-5)
-    spec = design["b"]
-    if "scaled_km" in spec:
-        r, v = scaled_state(lines_a, at_jd, spec["scaled_km"])
+    design_b = design["b"]
+    if "scaled_km" in design_b:
+        r, v = scaled_state(lines_a, at_jd, design_b["scaled_km"])
     else:
-        radius = np.linalg.norm(state_of(lines_a, at_jd)[0]) + spec["radial_km"]
-        orbit_a = (radius + spec["orbit_da"] if "orbit_da" in spec
-                   else (mc.MU / (spec["orbit_n"] * 2.0 * math.pi / 86400.0) ** 2) ** (1.0 / 3.0))
-        r, v = crossing_state(lines_a, at_jd, spec["radial_km"], orbit_a, spec["orbit_e"], spec["outbound"],
-                              spec.get("angle_deg"), spec.get("inclination_deg"))
-    epoch_b = at_jd - spec["epoch"]
+        radius = np.linalg.norm(state_of(lines_a, at_jd)[0]) + design_b["radial_km"]
+        orbit_a = (radius + design_b["orbit_da"] if "orbit_da" in design_b
+                   else (mc.MU / (design_b["orbit_n"] * 2.0 * math.pi / 86400.0) ** 2) ** (1.0 / 3.0))
+        r, v = crossing_state(lines_a, at_jd, design_b["radial_km"], orbit_a, design_b["orbit_e"], design_b["outbound"],
+                              design_b.get("angle_deg"), design_b.get("inclination_deg"))
+    epoch_b = at_jd - design_b["epoch"]
     lines_b = lines_for(91002 + 2 * index, f"26{200 + index:03d}A", epoch_b,
                         *elements_reaching(r, v, epoch_b, at_jd, 2e-5), 2e-5)
     half = design.get("half_window", HALF_WINDOW_S)

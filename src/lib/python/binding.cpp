@@ -138,15 +138,15 @@ void check_param_count(const char* name, std::size_t declared, std::size_t expec
                         " parameters for a callable taking " + std::to_string(expected));
   }
 }
-SignatureSpec signature_spec(const Params& params, bool has_self, nb::object (*annotations)()) {
-  SignatureSpec spec;
-  if (has_self) spec.self_name = "self";
+SignatureShape signature_shape(const Params& params, bool has_self, nb::object (*annotations)()) {
+  SignatureShape shape;
+  if (has_self) shape.self_name = "self";
   for (const Param& p : params) {
-    spec.names.emplace_back(p.name);
-    spec.optional.push_back(p.optional);
+    shape.names.emplace_back(p.name);
+    shape.optional.push_back(p.optional);
   }
-  spec.annotations = annotations;
-  return spec;
+  shape.annotations = annotations;
+  return shape;
 }
 
 std::string module_name(nb::handle m) { return nb::cast<std::string>(m.attr("__name__")); }
@@ -168,13 +168,13 @@ void add_member(nb::module_& m, const char* name, nb::handle value) {
 
 void present_with_signature(nb::module_& m, const char* name, const char* text) {
   nb::object impl = m.attr(name);
-  SignatureSpec spec;
-  spec.text = text;
+  SignatureShape shape;
+  shape.text = text;
   // The bound function's text starts with its full signature (with the
   // result type), which help() keeps above the description.
   const std::string doc = nb::cast<std::string>(impl.attr("__doc__"));
   m.attr(name) = make_function(impl, name, name, detail::module_name(m), doc.c_str(),
-                               std::move(spec), Binding::Plain);
+                               std::move(shape), Binding::Plain);
 }
 
 void raise_no_constructor(const char* name) {

@@ -304,7 +304,7 @@ nb::object annotations_of() {
   }(std::make_index_sequence<N>{});
 }
 
-SignatureSpec signature_spec(const Params& params, bool has_self, nb::object (*annotations)());
+SignatureShape signature_shape(const Params& params, bool has_self, nb::object (*annotations)());
 
 std::string module_name(nb::handle m);
 std::string class_name(nb::handle cls);
@@ -328,7 +328,7 @@ void def_function(nb::module_& m, const char* name, Fn fn, Params params = {},
       nb::name(name));
   m.attr(name) = make_function(
       impl, name, name, detail::module_name(m), doc,
-      detail::signature_spec(params, false, &detail::annotations_of<Fn, 0>), Binding::Plain);
+      detail::signature_shape(params, false, &detail::annotations_of<Fn, 0>), Binding::Plain);
   add_to_all(m, name);
 }
 
@@ -407,7 +407,7 @@ void def_init(nb::class_<T>& cls, Make make, Params params = {}, const char* doc
   const std::string qualname = detail::class_name(cls) + ".__init__";
   cls.attr("__init__") = make_function(
       cls.attr("__init__"), "__init__", qualname, "builtins", doc,
-      detail::signature_spec(params, true, &detail::annotations_of<Make, 0, void>),
+      detail::signature_shape(params, true, &detail::annotations_of<Make, 0, void>),
       Binding::Method);
 }
 
@@ -423,7 +423,7 @@ void def_method(nb::class_<T>& cls, const char* name, Fn fn, Params params = {},
       nb::name(name));
   cls.attr(name) = make_function(
       impl, name, detail::class_name(cls) + "." + name, "builtins", doc,
-      detail::signature_spec(params, true, &detail::annotations_of<Fn, 1>), Binding::Method);
+      detail::signature_shape(params, true, &detail::annotations_of<Fn, 1>), Binding::Method);
 }
 
 template <class T, class Fn>
@@ -437,7 +437,7 @@ void def_static(nb::class_<T>& cls, const char* name, Fn fn, Params params = {},
       nb::name(name));
   nb::object f = make_function(
       impl, name, detail::class_name(cls) + "." + name, "builtins", doc,
-      detail::signature_spec(params, false, &detail::annotations_of<Fn, 0>), Binding::Plain);
+      detail::signature_shape(params, false, &detail::annotations_of<Fn, 0>), Binding::Plain);
   cls.attr(name) = nb::borrow(reinterpret_cast<PyObject*>(&PyStaticMethod_Type))(f);
 }
 

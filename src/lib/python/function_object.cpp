@@ -24,7 +24,7 @@ struct FunctionObject {
   PyObject* module;
   PyObject* doc;
   PyObject* signature;  // built on first request
-  SignatureSpec* spec;
+  SignatureShape* shape;
 };
 
 FunctionObject* as_function(PyObject* self) { return reinterpret_cast<FunctionObject*>(self); }
@@ -58,7 +58,7 @@ void dealloc(PyObject* self) {
   Py_CLEAR(f->qualname);
   Py_CLEAR(f->module);
   Py_CLEAR(f->doc);
-  delete f->spec;
+  delete f->shape;
   type->tp_free(self);
   Py_DECREF(type);
 }
@@ -88,31 +88,31 @@ nb::object signature_of_text(const std::string& text) {
   return nb::module_::import_("inspect").attr("signature")(function);
 }
 
-nb::object build_signature(const SignatureSpec& spec) {
-  if (!spec.text.empty()) return signature_of_text(spec.text);
+nb::object build_signature(const SignatureShape& shape) {
+  if (!shape.text.empty()) return signature_of_text(shape.text);
   nb::module_ inspect = nb::module_::import_("inspect");
   nb::object parameter = inspect.attr("Parameter");
   nb::list parameters;
-  if (!spec.self_name.empty()) {
-    parameters.append(parameter(spec.self_name, parameter.attr("POSITIONAL_ONLY")));
+  if (!shape.self_name.empty()) {
+    parameters.append(parameter(shape.self_name, parameter.attr("POSITIONAL_ONLY")));
   }
-  nb::object annotations = spec.annotations();
+  nb::object annotations = shape.annotations();
   const nb::object keyword = parameter.attr("POSITIONAL_OR_KEYWORD");
-  for (std::size_t i = 0; i < spec.names.size(); ++i) {
+  for (std::size_t i = 0; i < shape.names.size(); ++i) {
     nb::dict extra;
     extra["annotation"] = annotations[i];
-    if (spec.optional[i]) extra["default"] = nb::none();
-    parameters.append(parameter(spec.names[i], keyword, **extra));
+    if (shape.optional[i]) extra["default"] = nb::none();
+    parameters.append(parameter(shape.names[i], keyword, **extra));
   }
   return inspect.attr("Signature")(parameters,
-                                   nb::arg("return_annotation") = annotations[spec.names.size()]);
+                                   nb::arg("return_annotation") = annotations[shape.names.size()]);
 }
 
 PyObject* get_signature(PyObject* self, void*) {
   FunctionObject* f = as_function(self);
   if (f->signature == nullptr) {
     try {
-      f->signature = build_signature(*f->spec).release().ptr();
+      f->signature = build_signature(*f->shape).release().ptr();
     } catch (nb::python_error& e) {
       e.restore();
       return nullptr;
@@ -158,8 +158,8 @@ PyTypeObject* make_type(const char* name, descrgetfunc descr_get, unsigned long 
   };
   const auto flags = static_cast<unsigned int>(Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC |
                                                Py_TPFLAGS_HAVE_VECTORCALL | extra_flags);
-  PyType_Spec type_spec = {name, static_cast<int>(sizeof(FunctionObject)), 0, flags, slots};
-  PyObject* type = PyType_FromSpec(&type_spec);
+  PyType_Spec type_layout = {name, static_cast<int>(sizeof(FunctionObject)), 0, flags, slots};
+  PyObject* type = PyType_FromSpec(&type_layout);
   if (type == nullptr) throw nb::python_error();
   return reinterpret_cast<PyTypeObject*>(type);
 }
@@ -175,10 +175,10 @@ PyTypeObject* function_type(Binding binding) {
 }  // namespace
 
 nb::object make_function(nb::object impl, const std::string& name, const std::string& qualname,
-                         const std::string& module, const char* doc, SignatureSpec spec,
+                         const std::string& module, const char* doc, SignatureShape shape,
                          Binding binding) {
   PyTypeObject* type = function_type(binding);
-  auto owned_spec = std::make_unique<SignatureSpec>(std::move(spec));
+  auto owned_shape = std::make_unique<SignatureShape>(std::move(shape));
   nb::object self = nb::steal(PyType_GenericAlloc(type, 0));
   if (!self.is_valid()) throw nb::python_error();
   FunctionObject* f = as_function(self.ptr());
@@ -189,7 +189,7 @@ nb::object make_function(nb::object impl, const std::string& name, const std::st
   f->module = nb::str(module.c_str()).release().ptr();
   f->doc = doc != nullptr ? nb::str(doc).release().ptr() : new_ref(Py_None);
   f->signature = nullptr;
-  f->spec = owned_spec.release();
+  f->shape = owned_shape.release();
   return self;
 }
 

@@ -17,7 +17,7 @@ namespace qv::py {
 
 namespace nb = nanobind;
 
-struct SignatureSpec {
+struct SignatureShape {
   // "self" for methods and constructors, empty otherwise.
   std::string self_name;
   std::vector<std::string> names;
@@ -39,7 +39,7 @@ enum class Binding {
 
 // Wraps `impl` under `name` / `qualname`, reporting `module` as __module__.
 nb::object make_function(nb::object impl, const std::string& name, const std::string& qualname,
-                         const std::string& module, const char* doc, SignatureSpec spec,
+                         const std::string& module, const char* doc, SignatureShape shape,
                          Binding binding);
 
 }  // namespace qv::py
