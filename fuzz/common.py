@@ -19,6 +19,17 @@ def is_internal_fault(error: BaseException) -> bool:
     return type(error).__name__ == "InternalFault" and not isinstance(error, Exception)
 
 
+def edited(provider: "atheris.FuzzedDataProvider", seed: str) -> str:
+    """A few edits of a valid card: short runs of characters replaced by
+    short random text, so the reader gets past its first checks."""
+    chars = list(seed)
+    for _ in range(provider.ConsumeIntInRange(0, 6)):
+        position = provider.ConsumeIntInRange(0, len(chars))
+        chars[position:position + provider.ConsumeIntInRange(0, 2)] = list(
+            provider.ConsumeUnicodeNoSurrogates(provider.ConsumeIntInRange(0, 3)))
+    return "".join(chars)
+
+
 def run(test_one_input):
     """Runs the harness with libFuzzer's command-line options (-runs=N, ...).
 

@@ -4,7 +4,7 @@ to the same array."""
 
 import atheris
 
-from common import is_internal_fault, run
+from common import edited, is_internal_fault, run
 
 from quorvane._quorvane.saal import ObsInterface, SAALObservation
 
@@ -29,12 +29,7 @@ SEEDS = [
 def test_one_input(data: bytes) -> None:
     provider = atheris.FuzzedDataProvider(data)
     if provider.ConsumeBool():
-        chars = list(SEEDS[provider.ConsumeIntInRange(0, len(SEEDS) - 1)])
-        for _ in range(provider.ConsumeIntInRange(0, 6)):
-            position = provider.ConsumeIntInRange(0, len(chars))
-            chars[position:position + provider.ConsumeIntInRange(0, 2)] = list(
-                provider.ConsumeUnicodeNoSurrogates(provider.ConsumeIntInRange(0, 3)))
-        text = "".join(chars)
+        text = edited(provider, SEEDS[provider.ConsumeIntInRange(0, len(SEEDS) - 1)])
     else:
         text = provider.ConsumeUnicodeNoSurrogates(120)
     try:

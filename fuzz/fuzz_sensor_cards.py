@@ -4,7 +4,7 @@ for a zero character); a loaded sensor reads back, or is refused as
 
 import atheris
 
-from common import is_internal_fault, run
+from common import edited, is_internal_fault, run
 
 from quorvane._quorvane.saal import SensorInterface
 
@@ -15,12 +15,7 @@ SEED = ("211L3   40.000000-105.000000     1.6000 TEST SITE               \n"
 def test_one_input(data: bytes) -> None:
     provider = atheris.FuzzedDataProvider(data)
     if provider.ConsumeBool():
-        chars = list(SEED)
-        for _ in range(provider.ConsumeIntInRange(0, 6)):
-            position = provider.ConsumeIntInRange(0, len(chars))
-            chars[position:position + provider.ConsumeIntInRange(0, 2)] = list(
-                provider.ConsumeUnicodeNoSurrogates(provider.ConsumeIntInRange(0, 3)))
-        card = "".join(chars)
+        card = edited(provider, SEED)
     else:
         card = provider.ConsumeUnicodeNoSurrogates(200)
     try:
