@@ -35,6 +35,12 @@ TEST(kozai_correction_has_the_j2_sign) {
   // Below the critical inclination J2 shortens the period: Brouwer n < Kozai n.
   CHECK(saal::KozaiToBrouwer(0.001, 30.0, 15.0) < 15.0);
   CHECK(saal::KozaiToBrouwer(0.001, 80.0, 15.0) > 15.0);
+  // The size of the correction: the Brouwer mean motion (rev/day) that the
+  // `sgp4` package derives for the ISS (25544) and 00005 element sets of these
+  // tests: s = Satrec.twoline2rv(line1, line2, WGS72);
+  // s.a ** -1.5 / s.tumin * 1440 / (2 * pi).
+  CHECK_NEAR(saal::KozaiToBrouwer(0.0006703, 51.6416, 15.72125391), 15.719473333231013, 1e-11);
+  CHECK_NEAR(saal::KozaiToBrouwer(0.1859667, 34.2682, 10.82419157), 10.818887383050328, 1e-11);
 }
 
 TEST(mean_motion_rejects_bad_input) {
@@ -121,6 +127,8 @@ TEST(equinoctial_round_trip) {
 // package (Vallado's implementation):
 // 1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2927
 // 2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537
+// s = Satrec.twoline2rv(line1, line2, WGS72); s.sgp4_tsince(0.0) gives the
+// state, s.a * s.radiusearthkm the Brouwer semi-major axis.
 TEST(osculating_to_mean_reproduces_an_sgp4_state) {
   const double pos[3] = {4083.902463520656, -993.6319996058096, 5243.603665370765};
   const double vel[3] = {2.512837295156162, 7.259888524980963, -0.5837785365057586};

@@ -18,7 +18,10 @@ double dist3(const double* a, const double* b) {
 }  // namespace
 
 TEST(j2000_to_teme_matches_the_iau_1976_1980_chain) {
-  // Reference: pyerfa, Rz(eqeq94) * numat(obl80, nut80) * pmat76 at TT = TAI + 32.184 s.
+  // Reference: pyerfa, Rz(eqeq94) * numat(obl80, nut80) * pmat76 at TT = TAI + 32.184 s:
+  // j1, j2 = 2433281.5, 26000.25 + 32.184 / 86400; dpsi, deps = erfa.nut80(j1, j2)
+  // m = erfa.rz(erfa.eqeq94(j1, j2), np.eye(3)) @ erfa.numat(erfa.obl80(j1, j2), dpsi, deps)
+  //     @ erfa.pmat76(j1, j2); m @ [-2000.0, 6500.0, 1500.0]
   const double r[3] = {-2000.0, 6500.0, 1500.0}, v[3] = {1.0, 2.0, 3.0};
   double r_date[3], v_date[3], r_back[3], v_back[3];
   CHECK(saal::RotJ2KToDate(0, 106, r, v, r_date, v_date, kDay) == 0);
@@ -45,8 +48,11 @@ TEST(radec_equinox_rotation_matches_state_rotation) {
   CHECK(saal::RotRADec_EqnxToDate(106, 2, &ra_back, &dec_back, kDay, ra_j2k, dec_j2k) == 0);
   CHECK_NEAR(ra_back, ra, 1e-10);
   CHECK_NEAR(dec_back, dec, 1e-10);
-  // Twenty-one years of precession move a direction by about 0.3 deg.
-  CHECK(std::fabs(ra_j2k - ra) > 0.1 && std::fabs(ra_j2k - ra) < 0.5);
+  // The direction turned by the transpose of the matrix above, at TAI = UTC + 37 s
+  // (pyerfa): m with j2 = 26000.25 + (37 + 32.184) / 86400, then
+  // erfa.c2s(m.T @ erfa.s2c(radians(123.4), radians(-25.0))) in degrees.
+  CHECK_NEAR(ra_j2k, 123.17402136277708, 1e-10);
+  CHECK_NEAR(dec_j2k, -24.93689192546658, 1e-10);
   CHECK(saal::RotRADec_DateToEqnx(106, 3, &ra_j2k, &dec_j2k, kDay, ra, dec) != 0);
 }
 

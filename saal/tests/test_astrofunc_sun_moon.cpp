@@ -41,11 +41,24 @@ std::string write_file(const char* name, const std::string& bytes) {
 
 }  // namespace
 
+// Geocentric Sun and Moon (km, TEME) at kDay UTC from DE421, generated once
+// with jplephem and pyerfa: TT = UTC + 69.184 s, TDB = TT + erfa.dtdb(...),
+// geometric positions (k = SPK.open('de421.bsp'); earth = k[3,399].compute(t);
+// sun = k[0,10].compute(t) - k[0,3].compute(t) - earth; moon = k[3,301].compute(t)
+// - earth), turned from ICRF by the TEME-from-J2000 matrix of pyerfa
+// (rz(eqeq94) @ numat(obl80, nut80) @ pmat76 at TT).
+constexpr double kDe421Sun[3] = {145190024.22784328, -28576096.21139248, -12392517.227465305};
+constexpr double kDe421Moon[3] = {102321.01282764635, -327762.851641787, -160445.86774329492};
+
 TEST(analytic_sun_and_moon_are_at_plausible_distances) {
   double sun[3], moon[3];
   CHECK(saal::JplCompSunMoonPos(sun, moon, kDay) == 0);
-  CHECK(norm3(sun) > 1.47e8 && norm3(sun) < 1.53e8);
-  CHECK(norm3(moon) > 3.5e5 && norm3(moon) < 4.1e5);
+  // The series' measured accuracy against DE421 over 1960-2050: directions to
+  // 0.008 deg (Sun) and 0.017 deg (Moon), distances to 1e-4 and 0.13%.
+  CHECK(angle_deg(sun, kDe421Sun) < 0.01);
+  CHECK(angle_deg(moon, kDe421Moon) < 0.02);
+  CHECK_NEAR(norm3(sun) / norm3(kDe421Sun), 1.0, 1e-4);
+  CHECK_NEAR(norm3(moon) / norm3(kDe421Moon), 1.0, 2e-3);
 }
 
 TEST(missing_and_corrupt_files_are_refused_with_the_path) {
@@ -74,7 +87,7 @@ TEST(missing_and_corrupt_files_are_refused_with_the_path) {
   CHECK(saal::JplCompSunMoonPos(sun, moon, std::nan("")) != 0);
 }
 
-TEST(de421_positions_agree_with_the_analytic_series) {
+TEST(de421_positions_agree_with_jplephem) {
   const std::string path = find_de421();
   if (path.empty()) {
     std::printf("  (skipped: no de421.bsp; install skyfield-data or set QUORVANE_DE421)\n");
@@ -84,9 +97,11 @@ TEST(de421_positions_agree_with_the_analytic_series) {
   CHECK(saal::JplCompSunMoonPos(sun_a, moon_a, kDay) == 0);
   CHECK(saal::JplSetParameters(path.c_str(), 3653.0, 36525.0) == 0);
   CHECK(saal::JplCompSunMoonPos(sun_j, moon_j, kDay) == 0);
-  CHECK(angle_deg(sun_a, sun_j) < 0.01);
-  CHECK(angle_deg(moon_a, moon_j) < 0.1);
-  CHECK(angle_deg(sun_a, sun_j) > 0.0);
+  // The file read here and by jplephem: the same Chebyshev series, rounding apart.
+  for (int k = 0; k < 3; ++k) {
+    CHECK_NEAR(sun_j[k], kDe421Sun[k], 1e-4);
+    CHECK_NEAR(moon_j[k], kDe421Moon[k], 1e-6);
+  }
   // Outside the chosen window the analytic series answers again.
   double sun_o[3], moon_o[3];
   CHECK(saal::JplSetParameters(path.c_str(), 3653.0, 20000.0) == 0);

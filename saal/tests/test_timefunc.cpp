@@ -1,7 +1,8 @@
 // Time operations of the layer. Reference numbers come from pyerfa 2.0.1.5
 // (eraDtf2d + eraUtctai/eraTaitt, eraGmst82) and astropy 8.0 with
-// the IERS files of astropy-iers-data (Time.delta_ut1_utc), computed once and
-// written here.
+// the IERS files of astropy-iers-data 0.2026.11.16, computed once and written
+// here; the snippet that gives them stands beside each table. A day count
+// since 1950 is JD - 2433281.5.
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -49,6 +50,7 @@ void restore_default_time_constants() { saal::detail::use_default_time_constants
 // TAI day counts from eraUtctai(eraDtf2d("UTC", ...)), around leap seconds and
 // in the drifting UTC of the 1960s. Tolerance 1 us: a day count near 25000
 // resolves 0.3 us.
+//   a1, a2 = erfa.utctai(*erfa.dtf2d("UTC", y, mo, d, h, mi, s)); (a1 - 2433281.5) + a2
 TEST(time_utc_to_tai_matches_erfa) {
   struct Case {
     int y, mo, d, h, mi;
@@ -90,7 +92,10 @@ TEST(time_before_1960_utc_is_tai) {
   CHECK(saal::TAIToUTC(utc) == utc);
 }
 
-// UT1-UTC from astropy Time.delta_ut1_utc with the same IERS files; 10 us.
+// UT1-UTC from astropy with the same IERS files; 10 us. From 1973 on
+// Time("2024-05-05T06:00", scale="utc").delta_ut1_utc; before that the IERS-A
+// table astropy uses there holds its first value, so the 1966 case is
+// iers.IERS_B.open().ut1_utc(Time("1966-03-19T12:00", scale="utc")).
 TEST(time_ut1_matches_astropy) {
   struct Case {
     int y, mo, d, h;
@@ -112,6 +117,7 @@ TEST(time_ut1_matches_astropy) {
 
 // astropy's pm_xy on the same data: 2024-05-05 06:00 is a quarter of the way
 // from (0.01076, 0.41215) to (0.01172, 0.413832).
+//   iers.earth_orientation_table.get().pm_xy(Time("2024-05-05T06:00", scale="utc"))
 TEST(time_polar_motion_interpolates_daily_values) {
   double x = 0.0, y = 0.0;
   saal::UTCToPolarMotion(&x, &y, ds50(2024, 5, 5, 6, 0, 0.0));
@@ -121,7 +127,8 @@ TEST(time_polar_motion_interpolates_daily_values) {
   CHECK(std::isnan(x) && std::isnan(y));
 }
 
-// FK5: the IAU 1982 mean sidereal time, pyerfa's gmst82 at the same UT1 date.
+// FK5: the IAU 1982 mean sidereal time, pyerfa's gmst82 at the same UT1 date:
+//   erfa.gmst82(2433281.5, day)
 TEST(time_fk5_greenwich_angle_matches_erfa) {
   CHECK_NEAR(saal::ThetaGrnwchFK5(0.0), 1.7294474749070758, 1e-12);
   CHECK_NEAR(saal::ThetaGrnwchFK5(18262.5), 4.877758421017756, 1e-12);
