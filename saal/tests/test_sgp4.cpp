@@ -42,9 +42,10 @@ struct Expected {
 };
 
 // Expected states of the published verification output (tcppver.out of the
-// `sgp4` package), printed to 1e-8 km and 1e-9 km/s: the tolerance is that
-// print precision.
-void check_states(const char* line1, const char* line2, const std::vector<Expected>& expected) {
+// `sgp4` package), printed to 1e-8 km and 1e-9 km/s: the default tolerance is
+// that print precision; velocities are held to a tenth of the position's.
+void check_states(const char* line1, const char* line2, const std::vector<Expected>& expected,
+                  double position_tolerance_km = 2e-8) {
   saal::SetAllKeyMode(1);
   const Key key = load_for_sgp4(line1, line2);
   CHECK(key > 0);
@@ -52,8 +53,8 @@ void check_states(const char* line1, const char* line2, const std::vector<Expect
     double out[64];
     CHECK(saal::Sgp4PropAll(key, saal::SGP4_TIMETYPE_MSE, out, e.minutes) == 0);
     for (int j = 0; j < 3; ++j) {
-      CHECK_NEAR(out[saal::XA_SGP4OUT_POSX + j], e.pos[j], 2e-8);
-      CHECK_NEAR(out[saal::XA_SGP4OUT_VELX + j], e.vel[j], 2e-9);
+      CHECK_NEAR(out[saal::XA_SGP4OUT_POSX + j], e.pos[j], position_tolerance_km);
+      CHECK_NEAR(out[saal::XA_SGP4OUT_VELX + j], e.vel[j], 0.1 * position_tolerance_km);
     }
   }
   release(key);
@@ -77,6 +78,37 @@ TEST(sgp4_deep_space_matches_verification_output) {
                "2 04632  11.4628 273.1101 1450506 207.6000 143.9350  1.20231981 44145",
                {{-5184.0, {-29020.02587128, 13819.84419063, -5713.33679183},
                  {-1.768068390, -3.235371192, -0.395206135}}});
+}
+
+// The sets of the batch tests that exercise other branches of the theory:
+// 12-hour resonance two days out, low inclination with the Lyddane periodics,
+// 24-hour resonance a week out, and a decaying set twenty minutes before decay.
+// The published output is of the improved mode, whose Lyddane node differs
+// (by 0.9 km for 23599 here), so the states are the `sgp4` package's in the
+// operational mode: r, v = sgp4.propagation.sgp4(sgp4.io.twoline2rv(line1,
+// line2, sgp4.earth_gravity.wgs72, 'a'), minutes). The resonance integration
+// rounds differently over its 720-minute steps: 1e-7 km there (3e-12 relative).
+TEST(sgp4_resonant_lyddane_and_decaying_sets_match_the_operational_mode) {
+  check_states("1 08195U 75081A   06176.33215444  .00000099  00000-0  11873-3 0   813",
+               "2 08195  64.1586 279.0717 6877146 264.7651  20.2257  2.00491383225656",
+               {{2880.0, {3417.2093158649473, -16038.795106653324, 1894.7493405783316},
+                 {2.5855158640604134, -2.5968181456144395, 4.45688255619471}}},
+               1e-7);
+  check_states("1 23599U 95029B   06171.76535463  .00085586  12891-6  12956-2 0  2905",
+               "2 23599   6.9327   0.2849 5782022 274.4436  25.2425  4.47796565123555",
+               {{720.0, {7141.247425264589, 20538.971151583606, 2501.180599656912},
+                 {-2.2930796234725443, 2.333598992900791, 0.2827274412808922}}},
+               1e-8);
+  check_states("1 26900U 01039A   06106.74503247  .00000045  00000-0  10000-3 0  8290",
+               "2 26900   0.0164 266.5378 0003319  86.1794 182.2590  1.00273847 16981",
+               {{9360.0, {42135.66858481314, 1072.991956182621, 10.834817523234257},
+                 {-0.07815060209723376, 3.0747724554097218, -0.00038006297335217877}}},
+               1e-7);
+  check_states("1 29141U 85108AA  06170.26783845  .99999999  00000-0  13519-0 0   718",
+               "2 29141  82.4288 273.4882 0015848 277.2124  83.9133 15.93343074  6828",
+               {{420.0, {-852.9391007119065, 192.6523202272679, -6322.470547838405},
+                 {0.39600619426033923, -7.882964919438256, -0.2893315173451191}}},
+               1e-8);
 }
 
 TEST(sgp4_table_validates_keys_and_counts) {
@@ -113,11 +145,31 @@ TEST(sgp4_time_types_agree) {
     CHECK(pos[j] == by_day[saal::XA_SGP4OUT_POSX + j]);
   }
   CHECK(saal::Sgp4PropAll(key, 7, by_day, 0.0) != 0);
-  // Mean elements in slots 15-20 stay near the set's own elements.
-  CHECK_NEAR(by_minutes[saal::XA_SGP4OUT_MN_E], 0.1859667, 2e-3);
-  CHECK_NEAR(by_minutes[saal::XA_SGP4OUT_MN_INCLI], 34.2682, 0.05);
-  CHECK_NEAR(by_minutes[saal::XA_SGP4OUT_MN_A], saal::NToA(10.82419157), 5.0);
-  CHECK_NEAR(by_minutes[saal::XA_SGP4OUT_OSC_E], 0.1859667, 2e-3);
+  // Mean elements in slots 12-20 are SGP4's own at that time, as the `sgp4`
+  // package keeps them: s = Satrec.twoline2rv(kLeo1, kLeo2, WGS72);
+  // s.sgp4_tsince(720.0); then s.am * s.radiusearthkm, s.em, degrees(s.im),
+  // degrees(s.mm) % 360, degrees(s.Om) % 360, degrees(s.om) % 360 and the
+  // period 2 pi / s.nm in minutes.
+  const double* mean = by_minutes + saal::XA_SGP4OUT_MN_A;
+  const double want_mean[6] = {8635.355713762008,  0.18596668941442096, 34.2682,
+                               167.68081777035894, 347.19077154475747,  334.00614918787437};
+  CHECK_NEAR(mean[0], want_mean[0], 1e-6);
+  CHECK_NEAR(mean[1], want_mean[1], 1e-12);
+  for (int j = 2; j < 6; ++j) CHECK_NEAR(mean[j], want_mean[j], 1e-8);
+  CHECK_NEAR(by_minutes[saal::XA_SGP4OUT_MN_PERIOD], 133.10056010107797, 1e-8);
+  const double earth_radius = 6378.135;  // WGS-72
+  CHECK_NEAR(by_minutes[saal::XA_SGP4OUT_MN_APOGEE], want_mean[0] * (1 + want_mean[1]) - earth_radius, 1e-6);
+  CHECK_NEAR(by_minutes[saal::XA_SGP4OUT_MN_PERIGEE], want_mean[0] * (1 - want_mean[1]) - earth_radius, 1e-6);
+  // Osculating elements of the state: the verification output prints them
+  // (a, e, i, node, argument of perigee, true and mean anomaly) beside the
+  // state at 720 min, to its last digit.
+  const double* osc = by_minutes + saal::XA_SGP4OUT_OSC_A;
+  CHECK_NEAR(osc[0], 8635.861590, 1e-6);
+  CHECK_NEAR(osc[1], 0.185142, 1e-6);
+  CHECK_NEAR(osc[2], 34.27271, 1e-5);
+  CHECK_NEAR(osc[3], 167.48204, 1e-5);
+  CHECK_NEAR(osc[4], 347.16975, 1e-5);
+  CHECK_NEAR(osc[5], 334.22005, 1e-5);
   release(key);
 }
 
