@@ -15,7 +15,8 @@ namespace {
 // Verification sets of the `sgp4` package: near Earth (00005), 12-hour
 // resonance (08195), low-inclination deep space with Lyddane periodics
 // (23599), 24-hour resonance (26900), and a set that decays within a day
-// (29141).
+// (29141). The per-call path the batch paths are held to is checked against
+// the `sgp4` package for each of them in test_sgp4.cpp.
 const char* kSets[][2] = {
     {"1 00005U 58002B   00179.78495062  .00000023  00000-0  28098-4 0  4753",
      "2 00005  34.2682 348.7242 1859667 331.7664  19.3264 10.82419157413667"},

@@ -1,6 +1,8 @@
 // Bulk propagation against the layer's per-call propagation and the frame
 // conversion of single states: same numbers, failures confined to their own
-// entries.
+// entries. Both references are held to outside packages elsewhere: per-call
+// SGP4 to the `sgp4` package (saal/tests/test_sgp4.cpp), single-state frames
+// to pyerfa, astropy and skyfield (tests/test_states.py).
 #include <cmath>
 #include <cstdint>
 #include <vector>

@@ -110,9 +110,9 @@ TEST(propagator_batch_refused_as_a_whole_gives_no_states) {
   CHECK(propagator.get_cartesian_states_at_epochs({epoch, epoch})[0].has_value());
   // The layer then refuses the key outright and flags no single entry.
   CHECK(saal::Sgp4RemoveSat(propagator.tle().key()) == 0);
-  for (const auto& state : propagator.get_cartesian_states_at_epochs({epoch, epoch})) {
-    CHECK(!state.has_value());
-  }
+  const auto refused = propagator.get_cartesian_states_at_epochs({epoch, epoch});
+  CHECK(refused.size() == 2);
+  for (const auto& state : refused) CHECK(!state.has_value());
 }
 
 TEST(tle_renumbered_beyond_the_lines_keeps_the_set_and_refuses_lines_as_a_value_error) {
