@@ -129,6 +129,37 @@ TEST(topocentric_and_horizon_round_trip) {
   CHECK_NEAR(el, 35.0, 1e-9);
 }
 
+TEST(topocentric_angles_of_points_placed_by_hand) {
+  // A site on the equator at local angle 90 deg lies on +y: there up is +y,
+  // east is -x and north is +z.
+  const double w = saal::kEarthRotationRadPerSec, pi = 3.141592653589793;
+  const double site[3] = {0.0, 6378.0, 0.0};
+  struct Case {
+    double offset[3], az, el, ra, dec;
+  };
+  const Case cases[] = {{{0.0, 0.0, 1000.0}, 0.0, 0.0, 0.0, 90.0},
+                        {{-1000.0, 0.0, 0.0}, 90.0, 0.0, 180.0, 0.0},
+                        {{1000.0, 0.0, 0.0}, 270.0, 0.0, 0.0, 0.0},
+                        {{0.0, 1000.0, 1000.0}, 0.0, 45.0, 90.0, 45.0}};
+  for (const Case& c : cases) {
+    const double sat[3] = {site[0] + c.offset[0], site[1] + c.offset[1], site[2] + c.offset[2]};
+    // Turning with the Earth, plus 1 km/s straight along the line of sight.
+    const double range = std::hypot(c.offset[0], c.offset[1], c.offset[2]);
+    const double vel[3] = {-w * sat[1] + c.offset[0] / range, w * sat[0] + c.offset[1] / range,
+                           c.offset[2] / range};
+    double topo[10];
+    saal::ECIToTopoComps(site, sat, vel, topo, 0.5 * pi, 0.0);
+    CHECK_NEAR(topo[2], c.az, 1e-9);
+    CHECK_NEAR(topo[3], c.el, 1e-9);
+    CHECK_NEAR(topo[0], c.ra, 1e-9);
+    CHECK_NEAR(topo[1], c.dec, 1e-9);
+    CHECK_NEAR(topo[4], range, 1e-9);
+    CHECK_NEAR(topo[9], 1.0, 1e-12);
+    CHECK_NEAR(topo[7], 0.0, 1e-12);
+    CHECK_NEAR(topo[8], 0.0, 1e-12);
+  }
+}
+
 TEST(topocentric_failure_leaves_all_outputs_zero) {
   const double site[3] = {6378.0, 0.0, 0.0}, vel[3] = {0.0, 7.0, 0.0};
   double topo[10];
