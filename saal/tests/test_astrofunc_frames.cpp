@@ -65,6 +65,19 @@ TEST(earth_fixed_chain_round_trips_and_site_velocity_is_earth_rotation) {
   CHECK(saal::EFGToECITime(r2, v2, r3, v3, kDay) == 0);
   CHECK(dist3(r, r3) < 1e-9);
   CHECK(dist3(v, v3) < 1e-12);
+  // TEME (7000, 0, 0) at kDay in the Earth-fixed frames, generated once with
+  // astropy (t = Time("2021-03-08T06:00", scale="utc")): ECR is
+  // TEME(CartesianRepresentation([7000, 0, 0] * u.km), obstime=t)
+  // .transform_to(ITRS(obstime=t)); EFG leaves out the polar motion:
+  // th = erfa.gmst82(t.ut1.jd1, t.ut1.jd2), (7000 cos th, -7000 sin th, 0).
+  // 1e-5 km: the UT1 tables agree to 10 us.
+  const double x_axis[3] = {7000.0, 0.0, 0.0}, still[3] = {0.0, 0.0, 0.0};
+  const double want_efg[3] = {-1673.6278770996562, 6796.982398755708, 0.0};
+  const double want_ecr[3] = {-1673.6278770995932, 6796.982398743157, 0.013069995750930156};
+  CHECK(saal::ECIToEFGTime(x_axis, still, efg_r, efg_v, kDay) == 0);
+  CHECK(saal::EFGToECRTime(efg_r, efg_v, ecr_r, ecr_v, kDay) == 0);
+  CHECK(dist3(efg_r, want_efg) < 1e-5);
+  CHECK(dist3(ecr_r, want_ecr) < 1e-5);
   // A point at rest on the Earth moves at w x r in TEME.
   const double site[3] = {6378.0, 0.0, 0.0}, rest[3] = {0.0, 0.0, 0.0};
   double teme_r[3], teme_v[3];
