@@ -1,8 +1,8 @@
 // The broad phase of the catalog screening drops only pairs the unfiltered
 // search would drop too: both give the same records, in the same order, on
-// the example catalog; and the screening leaves no key behind. The unfiltered
-// search itself is held to a brute-force `sgp4` reference in
-// tests/test_close_approach.py.
+// the example catalog; and the screening leaves no key behind. The search's
+// records themselves are held to a brute-force `sgp4` reference on designed
+// encounters in tests/test_close_approach.py.
 #include <string>
 #include <variant>
 
