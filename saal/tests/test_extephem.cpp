@@ -166,19 +166,22 @@ TEST(ext_eph_readers_run_while_a_writer_adds_points) {
   add_cubic_point(key, 0.0);
   add_cubic_point(key, 60.0);
   std::atomic<bool> done{false};
-  std::atomic<int> bad{0};
+  std::atomic<int> bad{0}, reads{0};
   std::vector<std::thread> readers;
   for (int r = 0; r < 3; ++r) {
     readers.emplace_back([&] {
-      while (!done.load()) {
+      do {
         double mse, pos[3], vel[3], want_pos[3], want_vel[3];
         int rev;
         if (saal::ExtEphDs50UTC(key, &mse, pos, vel, &rev, kDay0 + 30.0 / 86400.0) != 0) ++bad;
         cubic_state(30.0, want_pos, want_vel);
         if (std::fabs(pos[0] - want_pos[0]) > 1e-5) ++bad;
-      }
+        ++reads;
+      } while (!done.load());
     });
   }
+  // The readers are under way before the writer starts.
+  while (reads.load() < 3) std::this_thread::yield();
   for (int k = 2; k < 2000; ++k) add_cubic_point(key, 60.0 * k);
   done = true;
   for (auto& t : readers) t.join();

@@ -355,16 +355,19 @@ TEST(time_constants_reload_while_other_threads_read) {
   const double built_in = saal::UTCToUT1(t);
   const double loaded = t + 0.25 / 86400.0;
   std::atomic<bool> stop{false};
-  std::atomic<int> unexpected{0};
+  std::atomic<int> unexpected{0}, reads{0};
   std::vector<std::thread> readers;
   for (int i = 0; i < 2; ++i) {
     readers.emplace_back([&] {
-      while (!stop.load()) {
+      do {
         const double v = saal::UTCToUT1(t);
         if (v != built_in && std::fabs(v - loaded) > 1e-11) ++unexpected;
-      }
+        ++reads;
+      } while (!stop.load());
     });
   }
+  // The readers are under way before the first reload.
+  while (reads.load() < 2) std::this_thread::yield();
   for (int i = 0; i < 20; ++i) {
     CHECK(saal::TConLoadFile(path.c_str()) == 0);
     restore_default_time_constants();

@@ -32,8 +32,10 @@ TEST(ephemeris_readers_run_beside_a_writer) {
   auto h = EphemerisHandle::create("sat", std::nullopt, circular_state(kDay0)).value();
   CHECK(h->add_state(circular_state(kDay0 + kMinute)).ok());
   std::atomic<bool> writing{true};
-  std::atomic<int> bad{0};
+  std::atomic<int> bad{0}, reads{0};
   std::thread writer([&] {
+    // The readers are under way before the writer starts.
+    while (reads.load() < 3) std::this_thread::yield();
     for (int k = 2; k < 3000; ++k) {
       if (!h->add_state(circular_state(kDay0 + k * kMinute)).ok()) ++bad;
     }
@@ -42,6 +44,7 @@ TEST(ephemeris_readers_run_beside_a_writer) {
     writing = false;
   });
   auto read_once = [&](std::size_t i) {
+    ++reads;
     const double day = kDay0 + (static_cast<double>(i % 997) + 0.5) * kMinute;
     auto got = h->get_state_at_epoch(Epoch{day, TimeSystem::UTC});
     if (!got) {
@@ -58,7 +61,11 @@ TEST(ephemeris_readers_run_beside_a_writer) {
   std::vector<std::thread> readers;
   for (std::size_t r = 0; r < 3; ++r) {
     readers.emplace_back([&, r] {
-      for (std::size_t i = r; writing; i += 3) read_once(i);
+      std::size_t i = r;
+      do {
+        read_once(i);
+        i += 3;
+      } while (writing);
     });
   }
   writer.join();
