@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "check.h"
 #include "common/last_error.h"
@@ -21,14 +22,21 @@ double angle_deg(const double* a, const double* b) {
   return std::acos(std::fmin(1.0, c)) * 180.0 / 3.141592653589793;
 }
 
-// DE421 as shipped by the skyfield-data package in the repository's venv.
+// DE421 as shipped by the skyfield-data package in the repository's venv, or
+// in the environment of the Python the build was configured with.
 std::string find_de421() {
   if (const char* env = std::getenv("QUORVANE_DE421")) return env;
-  const std::filesystem::path venv = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / ".venv" / "lib";
-  std::error_code ec;
-  for (const auto& dir : std::filesystem::directory_iterator(venv, ec)) {
-    const auto candidate = dir.path() / "site-packages" / "skyfield_data" / "data" / "de421.bsp";
-    if (std::filesystem::exists(candidate)) return candidate.string();
+  std::vector<std::filesystem::path> venvs = {
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / ".venv"};
+#ifdef QUORVANE_PYTHON_EXECUTABLE
+  venvs.push_back(std::filesystem::path(QUORVANE_PYTHON_EXECUTABLE).parent_path().parent_path());
+#endif
+  for (const auto& venv : venvs) {
+    std::error_code ec;
+    for (const auto& dir : std::filesystem::directory_iterator(venv / "lib", ec)) {
+      const auto candidate = dir.path() / "site-packages" / "skyfield_data" / "data" / "de421.bsp";
+      if (std::filesystem::exists(candidate)) return candidate.string();
+    }
   }
   return {};
 }
