@@ -111,6 +111,18 @@ TEST(geodetic_of_known_points_and_zero_vector) {
   CHECK(saal::EFGPosToLLH(pole, llh) == 0);
   CHECK_NEAR(llh[0], 90.0, 1e-12);
   CHECK_NEAR(llh[2], 7000.0 - saal::kWgs84.radius_km * (1.0 - saal::kWgs84.flattening), 1e-9);
+  // General points against pyerfa's WGS-84 conversion:
+  // lon, lat, h = erfa.gc2gd(1, np.array(efg_km) * 1000), in degrees and km.
+  const double points[][6] = {
+      {4000.0, -3000.0, 4500.0, 42.168438083417136, -36.86989764584402, 358.2697159488243},
+      {-1200.0, 300.0, -6300.0, -78.96376190155725, 165.96375653207352, 62.73808926325579},
+      {30000.0, 30000.0, 5000.0, 6.728032513024729, 45.0, 36342.174471705504}};
+  for (const auto& p : points) {
+    CHECK(saal::EFGPosToLLH(p, llh) == 0);
+    CHECK_NEAR(llh[0], p[3], 1e-10);
+    CHECK_NEAR(llh[1], p[4], 1e-10);
+    CHECK_NEAR(llh[2], p[5], 1e-8);
+  }
   const double zero[3] = {0.0, 0.0, 0.0};
   CHECK(saal::EFGPosToLLH(zero, llh) != 0);
   CHECK(llh[0] == 0.0 && llh[1] == 0.0 && llh[2] == 0.0);
