@@ -158,8 +158,10 @@ TEST(sgp4_time_types_agree) {
   for (int j = 2; j < 6; ++j) CHECK_NEAR(mean[j], want_mean[j], 1e-8);
   CHECK_NEAR(by_minutes[saal::XA_SGP4OUT_MN_PERIOD], 133.10056010107797, 1e-8);
   const double earth_radius = 6378.135;  // WGS-72
-  CHECK_NEAR(by_minutes[saal::XA_SGP4OUT_MN_APOGEE], want_mean[0] * (1 + want_mean[1]) - earth_radius, 1e-6);
-  CHECK_NEAR(by_minutes[saal::XA_SGP4OUT_MN_PERIGEE], want_mean[0] * (1 - want_mean[1]) - earth_radius, 1e-6);
+  const double apogee = want_mean[0] * (1 + want_mean[1]) - earth_radius;
+  const double perigee = want_mean[0] * (1 - want_mean[1]) - earth_radius;
+  CHECK_NEAR(by_minutes[saal::XA_SGP4OUT_MN_APOGEE], apogee, 1e-6);
+  CHECK_NEAR(by_minutes[saal::XA_SGP4OUT_MN_PERIGEE], perigee, 1e-6);
   // Osculating elements of the state: the verification output prints them
   // (a, e, i, node, argument of perigee, true and mean anomaly) beside the
   // state at 720 min, to its last digit.
