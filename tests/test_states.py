@@ -4,12 +4,12 @@ import warnings
 import erfa
 import numpy as np
 import pytest
+from sgp4.earth_gravity import wgs72
 
 from quorvane._quorvane.elements import (CartesianState, CartesianVector, GeodeticPosition,
                                          KeplerianElements, KeplerianState)
 from quorvane._quorvane.enums import KeplerianType, ReferenceFrame, TimeSystem
 from quorvane._quorvane.time import Epoch
-from quorvane._quorvane import astro_func_interface as afi
 
 JD_OF_DS50_ZERO = 2433281.5  # day count 1.0 is 1950-01-01 00:00
 R = [-2000.0, 6500.0, 1500.0]
@@ -172,10 +172,14 @@ def test_keplerian_cartesian_round_trip(e, inc):
 def test_keplerian_state_properties_and_type_rules():
     elements = KeplerianElements(6731.47, 0.0006703, 51.6416, 247.4627, 130.536, 325.0288)
     k = KeplerianState(epoch(21100.5), elements, ReferenceFrame.TEME, KeplerianType.MeanKozaiGP)
-    n = afi.sma_to_mean_motion(6731.47)
-    assert k.mean_motion == afi.brouwer_to_kozai(0.0006703, 51.6416, n)
+    # The ISS set's Kozai n = 15.72125391 rev/day, from which the `sgp4` package
+    # recovers the Brouwer axis 6731.47097 km; rounding the axis to 10 m costs
+    # 2.2e-7 of the mean motion.
+    assert k.mean_motion == pytest.approx(15.72125391, rel=3e-7)
     k.type = KeplerianType.MeanBrouwerGP
-    assert k.mean_motion == n and k.semi_major_axis == 6731.47
+    # Two-body WGS-72: ke / a^1.5, a in Earth radii, radians per minute.
+    n = wgs72.xke * (6731.47 / wgs72.radiusearthkm) ** -1.5 * 1440.0 / (2 * math.pi)
+    assert k.mean_motion == pytest.approx(n, rel=1e-14) and k.semi_major_axis == 6731.47
     assert (k.apoapsis, k.periapsis) == pytest.approx((6731.47 * 1.0006703, 6731.47 * 0.9993297))
     k.epoch = epoch(21101.0)
     assert k.epoch.days_since_1950 == 21101.0 and k.raan == 247.4627
