@@ -169,6 +169,42 @@ def test_keplerian_cartesian_round_trip(e, inc):
             (40.0, 100.0, 250.0), abs=1e-8)
 
 
+def textbook_state(a, e, inc, raan, argp, mean_anomaly, mu=398600.8):
+    """Two-body position and velocity: Kepler's equation by Newton's method, then the
+    perifocal state along the P and Q unit vectors; mu of WGS-72, as TEME sets use."""
+    m = math.radians(mean_anomaly)
+    ecc_anom = m if e < 0.8 else math.pi
+    for _ in range(50):
+        ecc_anom -= (ecc_anom - e * math.sin(ecc_anom) - m) / (1.0 - e * math.cos(ecc_anom))
+    nu = 2.0 * math.atan2(math.sqrt(1 + e) * math.sin(ecc_anom / 2),
+                          math.sqrt(1 - e) * math.cos(ecc_anom / 2))
+    p = a * (1.0 - e * e)
+    o, w, i = (math.radians(x) for x in (raan, argp, inc))
+    P = np.array([math.cos(o) * math.cos(w) - math.sin(o) * math.sin(w) * math.cos(i),
+                  math.sin(o) * math.cos(w) + math.cos(o) * math.sin(w) * math.cos(i),
+                  math.sin(w) * math.sin(i)])
+    Q = np.array([-math.cos(o) * math.sin(w) - math.sin(o) * math.cos(w) * math.cos(i),
+                  -math.sin(o) * math.sin(w) + math.cos(o) * math.cos(w) * math.cos(i),
+                  math.cos(w) * math.sin(i)])
+    r = p / (1.0 + e * math.cos(nu))
+    return (r * (math.cos(nu) * P + math.sin(nu) * Q),
+            math.sqrt(mu / p) * (-math.sin(nu) * P + (e + math.cos(nu)) * Q))
+
+
+@pytest.mark.parametrize("elements", [
+    (7000.0, 0.001, 51.6, 30.0, 40.0, 50.0), (26560.0, 0.7, 63.4, 250.0, 270.0, 10.0),
+    (42164.0, 0.3, 120.0, 359.0, 1.0, 180.0), (700000.0, 0.99, 98.7, 40.0, 100.0, 250.0),
+])
+def test_keplerian_to_cartesian_matches_the_textbook_formulas(elements):
+    # Anchors the round trip above, which a matching error both ways would pass.
+    # Tolerance: rounding, measured 4e-15 relative at e = 0.99.
+    c = KeplerianState(epoch(26000.0), KeplerianElements(*elements), ReferenceFrame.TEME,
+                       KeplerianType.Osculating).to_cartesian()
+    r, v = textbook_state(*elements)
+    assert np.linalg.norm(vec(c.position) - r) <= 1e-13 * np.linalg.norm(r)
+    assert np.linalg.norm(vec(c.velocity) - v) <= 1e-13 * np.linalg.norm(v)
+
+
 def test_keplerian_state_properties_and_type_rules():
     elements = KeplerianElements(6731.47, 0.0006703, 51.6416, 247.4627, 130.536, 325.0288)
     k = KeplerianState(epoch(21100.5), elements, ReferenceFrame.TEME, KeplerianType.MeanKozaiGP)

@@ -266,6 +266,7 @@ def test_epoch_difference_converts_the_right_operand():
     assert (e_utc - e_tai).in_seconds() == pytest.approx(0.0, abs=1e-6)
     assert (e_tai - e_utc).in_seconds() == pytest.approx(0.0, abs=1e-6)
     same_count = Epoch.from_days_since_1950(e_utc.days_since_1950, TS.TAI)
+    # TAI-UTC has been 37 s since the leap second at the end of 2016.
     assert (e_utc - same_count).in_seconds() == pytest.approx(37.0, abs=1e-6)
 
 
