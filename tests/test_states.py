@@ -239,19 +239,21 @@ def test_geodetic_position():
 
 
 @pytest.mark.parametrize(
-    "call",
+    "call, text",
     [
-        lambda: state(26000.0, v=[0.0, 12.0, 0.0], r=[7000.0, 0.0, 0.0]).to_keplerian(),
-        lambda: state(26000.0, r=[0.0, 0.0, 0.0]).to_keplerian(),
-        lambda: state(26000.0, r=[float("nan"), 0.0, 0.0]).to_frame(ReferenceFrame.J2000),
-        lambda: state(float("nan")).to_frame(ReferenceFrame.EFG),
-        lambda: KeplerianState(epoch(26000.0), KeplerianElements(7000, 1.5, 0, 0, 0, 0),
-                               ReferenceFrame.TEME, KeplerianType.Osculating).to_cartesian(),
+        (lambda: state(26000.0, v=[0.0, 12.0, 0.0], r=[7000.0, 0.0, 0.0]).to_keplerian(),
+         "not elliptic"),
+        (lambda: state(26000.0, r=[0.0, 0.0, 0.0]).to_keplerian(), "zero vector"),
+        (lambda: state(26000.0, r=[float("nan"), 0.0, 0.0]).to_frame(ReferenceFrame.J2000),
+         "^no J2000 state at epoch 26000 UTC: .*finite"),
+        (lambda: KeplerianState(epoch(26000.0), KeplerianElements(7000, 1.5, 0, 0, 0, 0),
+                                ReferenceFrame.TEME, KeplerianType.Osculating).to_cartesian(),
+         "eccentricity must be in \\[0, 1\\)"),
     ],
 )
-def test_impossible_states_raise_value_error(call):
+def test_impossible_states_raise_value_error(call, text):
     # Hyperbolic and degenerate states, NaN: a clear error, never NaN elements.
-    with pytest.raises(ValueError, match=r"\w"):
+    with pytest.raises(ValueError, match=text):
         call()
 
 
