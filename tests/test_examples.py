@@ -8,6 +8,7 @@ import subprocess
 import sys
 
 import pytest
+from sgp4.api import WGS72, Satrec
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 
@@ -48,7 +49,6 @@ def test_readme_example_runs(tmp_path):
     # The radius is the same in TEME and J2000 (a rotation): the `sgp4` package's
     # on the example's set (epoch 2024-01-01 12:00) 12, 14 and 16 hours later,
     # printed to the metre.
-    from sgp4.api import WGS72, Satrec
     reference = Satrec.twoline2rv(*re.findall(r'"([12] 25544[^"]*)"', readme_example()), WGS72)
     for line, minutes in zip(lines, (720.0, 840.0, 960.0)):
         error, r, _ = reference.sgp4_tsince(minutes)
