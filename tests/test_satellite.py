@@ -336,12 +336,16 @@ def test_relative_state_in_the_origin_frame():
     assert isinstance(r, RelativeState)
     assert (r.origin_satellite_id, r.secondary_satellite_id) == (a.id, b.id)
     assert r.epoch.days_since_1950 == epoch.days_since_1950
-    pa, va = a.get_state_at_epoch(epoch).position, a.get_state_at_epoch(epoch).velocity
-    pb = b.get_state_at_epoch(epoch).position
-    radial = [c / math.hypot(*xyz(pa)) for c in xyz(pa)]
-    diff = [q - p for p, q in zip(xyz(pa), xyz(pb))]
-    assert r.position.x == pytest.approx(sum(d * u for d, u in zip(diff, radial)), abs=1e-6)
-    assert math.hypot(*xyz(r.position)) == pytest.approx(math.hypot(*diff), abs=1e-6)
+    sa, sb = a.get_state_at_epoch(epoch), b.get_state_at_epoch(epoch)
+    ra, va = np.array(xyz(sa.position)), np.array(xyz(sa.velocity))
+    # The origin's orbit axes: radial, in-track (completing the triad),
+    # cross-track along the angular momentum; both differences (secondary minus
+    # origin) resolved on them.
+    radial = ra / np.linalg.norm(ra)
+    cross_track = np.cross(ra, va) / np.linalg.norm(np.cross(ra, va))
+    axes = np.array([radial, np.cross(cross_track, radial), cross_track])
+    assert xyz(r.position) == pytest.approx(axes @ (np.array(xyz(sb.position)) - ra), abs=1e-8)
+    assert xyz(r.velocity) == pytest.approx(axes @ (np.array(xyz(sb.velocity)) - va), abs=1e-11)
     assert b.get_relative_state_at_epoch(Satellite(), epoch) is None
 
 
