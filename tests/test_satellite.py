@@ -132,7 +132,7 @@ def test_osculating_state_is_stored_but_keeps_the_previous_orbit():
     assert xyz(s.get_state_at_epoch(utc(DAY0)).position) == before
     assert s.to_tle().type == KeplerianType.Osculating
     bare = Satellite()
-    with pytest.raises(ValueError):
+    with pytest.raises(ValueError, match="^Osculating elements not implemented$"):
         bare.keplerian_state = brouwer_state(kind=KeplerianType.Osculating)
     assert bare.get_state_at_epoch(utc(DAY0)) is None
 
@@ -186,6 +186,10 @@ def test_geodetic_position_of_an_equatorial_orbit():
     assert g.latitude == pytest.approx(0.0, abs=1e-9)
     # Height above the WGS-84 equator (6378.137 km).
     assert g.altitude == pytest.approx(7000.0 - 6378.137, abs=1e-6)
+    # All angles zero put the satellite on the TEME x axis, which lies west of
+    # Greenwich by ERFA's 1982 GMST of the instant.
+    gmst = math.degrees(erfa.gmst82(2433281.5, time_func_interface.ds50_utc_to_ut1(DAY0)))
+    assert g.longitude == pytest.approx(-gmst if gmst <= 180.0 else 360.0 - gmst, abs=1e-9)
 
 
 @pytest.mark.parametrize("day, minutes", [(1e200, r"1\.4\d*e\+203"), (-1e300, r"-1\.4\d*e\+303")])
