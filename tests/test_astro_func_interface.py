@@ -1,4 +1,5 @@
 import math
+import warnings
 
 import erfa
 import numpy as np
@@ -8,6 +9,24 @@ from quorvane._quorvane import astro_func_interface as afi
 
 DS50_2021 = 26000.25  # 2021-03-08 06:00 UTC
 JD_OF_DS50_ZERO = 2433281.5
+# The two sides' UT1 agree to 10 us, which is 4e-8 deg of Earth rotation.
+ROTATION_TOLERANCE_DEG = 1e-7
+
+
+@pytest.fixture(scope="module")
+def greenwich_angle():
+    """ERFA's IAU-1982 mean sidereal angle (rad) of a UTC day count, on astropy's UT1."""
+    from astropy.time import Time
+    from astropy.utils import iers
+
+    def angle(ds50_utc):
+        with iers.conf.set_temp("auto_download", False), \
+                iers.conf.set_temp("auto_max_age", None), warnings.catch_warnings():
+            warnings.simplefilter("ignore")
+            ut1 = Time(JD_OF_DS50_ZERO, ds50_utc, format="jd", scale="utc").ut1
+        return erfa.gmst82(ut1.jd1, ut1.jd2)
+
+    return angle
 
 
 def test_constants_in_order_after_the_functions():
@@ -61,12 +80,17 @@ def test_topocentric_and_horizon_are_inverse():
     assert az_el == pytest.approx([75.0, 35.0], abs=1e-9)
 
 
-def test_ra_dec_to_az_el_time_uses_the_greenwich_angle_of_the_instant():
+def test_ra_dec_to_az_el_time_uses_the_greenwich_angle_of_the_instant(greenwich_angle):
     # The celestial pole stands at the site's latitude, due north.
     az, el = afi.ra_dec_to_az_el_time(DS50_2021, 52.0, 13.0, 123.0, 90.0)
     assert (az % 360.0, el) == pytest.approx((0.0, 52.0), abs=1e-9)
-    az1, el1 = afi.ra_dec_to_az_el_time(DS50_2021, 52.0, 13.0, 40.0, 10.0)
-    assert 0.0 <= az1 < 360.0 and -90.0 <= el1 <= 90.0
+    # Reference: ERFA's hour angle to azimuth and elevation, the hour angle being
+    # the local sidereal angle less the right ascension.
+    lat, lon, ra, dec = 52.0, 13.0, 40.0, 10.0
+    az_ref, el_ref = erfa.hd2ae(greenwich_angle(DS50_2021) + math.radians(lon - ra),
+                                math.radians(dec), math.radians(lat))
+    assert afi.ra_dec_to_az_el_time(DS50_2021, lat, lon, ra, dec) == pytest.approx(
+        [math.degrees(az_ref), math.degrees(el_ref)], abs=ROTATION_TOLERANCE_DEG)
 
 
 @pytest.mark.parametrize(
@@ -103,12 +127,16 @@ def test_positions_of_infinite_magnitude_are_refused():
         afi.theta_teme_to_lla(0.0, [1.7e308, 1.7e308, 1.7e308])
 
 
-def test_time_teme_to_lla_turns_by_the_greenwich_angle():
+def test_time_teme_to_lla_turns_by_the_greenwich_angle(greenwich_angle):
     pos = [7000.0, 0.0, 0.0]
     at_theta = afi.theta_teme_to_lla(0.7, pos)
     assert at_theta[1] == pytest.approx(-math.degrees(0.7))
+    # TEME's x axis lies the Greenwich angle west of the Greenwich meridian.
     later = afi.time_teme_to_lla(DS50_2021, pos)
     assert later[0] == pytest.approx(0.0) and later[2] == pytest.approx(7000.0 - 6378.137)
+    assert later[1] == pytest.approx(
+        math.degrees(math.remainder(-greenwich_angle(DS50_2021), 2 * math.pi)),
+        abs=ROTATION_TOLERANCE_DEG)
 
 
 def teme_from(tai_ds50, to_mean_of_date=False):
@@ -134,25 +162,29 @@ def test_equinox_rotations_match_erfa(code):
 
 
 @pytest.mark.parametrize(
-    "call, error",
+    "call, error, text",
     [
-        (lambda: afi.teme_to_topo(0.0, 0.0, [6378, 0, 0], [6378, 0, 0], [0, 7, 0]), RuntimeError),
+        (lambda: afi.teme_to_topo(0.0, 0.0, [6378, 0, 0], [6378, 0, 0], [0, 7, 0]), RuntimeError,
+         "^ECIToTopoComps: .*zero range"),
         (lambda: afi.horizon_to_teme(0.0, float("nan"), [6378, 0, 0], [1, 0, 0, 0, 0, 0]),
-         RuntimeError),
-        (lambda: afi.theta_teme_to_lla(0.0, [0.0, 0.0, 0.0]), ValueError),
-        (lambda: afi.time_teme_to_lla(float("nan"), [7000.0, 0.0, 0.0]), ValueError),
-        (lambda: afi.sma_to_mean_motion(-7000.0), ValueError),
-        (lambda: afi.mean_motion_to_sma(float("nan")), ValueError),
-        (lambda: afi.kozai_to_brouwer(1.0, 50.0, 15.0), ValueError),
+         RuntimeError, "^RAEToECI: .*finite"),
+        (lambda: afi.theta_teme_to_lla(0.0, [0.0, 0.0, 0.0]), ValueError, "zero vector"),
+        (lambda: afi.time_teme_to_lla(float("nan"), [7000.0, 0.0, 0.0]), ValueError, "finite"),
+        (lambda: afi.sma_to_mean_motion(-7000.0), ValueError, "^AToN: .*positive"),
+        (lambda: afi.mean_motion_to_sma(float("nan")), ValueError, "^NToA: .*finite"),
+        (lambda: afi.kozai_to_brouwer(1.0, 50.0, 15.0), ValueError, "^KozaiToBrouwer: eccentricity"),
         # Perigee deep inside the Earth: no Kozai value maps to this one.
-        (lambda: afi.brouwer_to_kozai(0.99, 0.0, 15.0), ValueError),
-        (lambda: afi.topo_date_to_equinox(3, DS50_2021, 10.0, 10.0), ValueError),
-        (lambda: afi.ra_dec_to_az_el(0.0, float("inf"), 0.0, 0.0, 0.0), ValueError),
-        (lambda: afi.get_jpl_sun_and_moon_position(float("nan")), ValueError),
+        (lambda: afi.brouwer_to_kozai(0.99, 0.0, 15.0), ValueError,
+         "^BrouwerToKozai: no Kozai mean motion"),
+        (lambda: afi.topo_date_to_equinox(3, DS50_2021, 10.0, 10.0), ValueError,
+         "^RotRADec_DateToEqnx: unknown equinox code 3"),
+        (lambda: afi.ra_dec_to_az_el(0.0, float("inf"), 0.0, 0.0, 0.0), ValueError, "finite"),
+        (lambda: afi.get_jpl_sun_and_moon_position(float("nan")), ValueError,
+         "^JplCompSunMoonPos: .*finite"),
     ],
 )
-def test_bad_input_raises_with_the_layer_text(call, error):
-    with pytest.raises(error, match=r"\w"):
+def test_bad_input_raises_with_the_layer_text(call, error, text):
+    with pytest.raises(error, match=text):
         call()
 
 

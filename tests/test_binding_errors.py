@@ -1,5 +1,8 @@
 """The argument, construction and property errors every binding shares."""
 
+import math
+
+import erfa
 import pytest
 
 from quorvane._quorvane import astro_func_interface as astro
@@ -67,4 +70,7 @@ def test_internal_fault_is_not_an_exception(fresh_python):
                                   lambda v: range(7000, 7003)])
 def test_fixed_length_arguments_take_any_sequence(make):
     lat, lon, height = astro.theta_teme_to_lla(theta=0.0, teme_pos=make([7000, 7001, 7002]))
-    assert height > 0
+    # A zero Greenwich angle leaves the axes Earth-fixed: ERFA's WGS-84 reading.
+    ref_lon, ref_lat, ref_height = erfa.gc2gde(6378.137, 1 / 298.257223563, [7000, 7001, 7002])
+    assert (lat, lon) == pytest.approx((math.degrees(ref_lat), math.degrees(ref_lon)), abs=1e-12)
+    assert height == pytest.approx(ref_height, abs=1e-9)

@@ -2,7 +2,8 @@
 
 References: the `sgp4` package (Vallado's SGP4, WGS-72, mode 'a') as a black
 box for the states, and the object API for everything the arrays must agree
-with (CartesianState.to_frame for frames, Epoch for time forms).
+with (CartesianState.to_frame for frames, itself checked against ERFA and
+astropy in the state tests; Epoch for time forms).
 Tolerances: the batch kernel agrees with a per-call propagation to 1e-10
 relative (under 1e-5 km at GEO distance); the per-call path agrees with the
 `sgp4` package to 1e-6 km near Earth and 1e-5 km in deep space. Frames are
@@ -172,7 +173,7 @@ def test_epoch_forms_give_the_same_states(epochs):
 
 def test_datetimes_before_1970_and_between_days():
     at = np.array(["1969-12-31T23:59:59.250", "2024-01-01T12:00:00.000"], dtype="datetime64[ms]")
-    days = [7306.0 - 0.75 / 86400.0, DAY0]
+    days = [7306.0 - 0.75 / 86400.0, DAY0]  # 1970-01-01 is day 1 + 20 * 365 + 5 leap days
     near_earth = tles()[:2]  # deep-space resonance would integrate over 54 years
     expected, _ = propagate(near_earth, days)
     states, _ = propagate(near_earth, at)

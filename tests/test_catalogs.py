@@ -1,6 +1,9 @@
 import errno
+import math
 
 import pytest
+from sgp4.api import WGS72, Satrec
+from sgp4.earth_gravity import wgs72
 
 from quorvane._quorvane.catalogs import TLECatalog
 from quorvane._quorvane.elements import OrbitPlotData, TLE
@@ -116,4 +119,14 @@ def test_plot_data_has_one_sample_per_entry():
     data = catalog.get_plot_data()
     assert data.satellite_id == "belt" and len(data.radii) == 1
     assert data.epochs == ["2024-01-01T12:00:00.000"]
-    assert data.semi_major_axes[0] == pytest.approx(TLE.from_lines(*GEO).semi_major_axis)
+    # The sgp4 package's Brouwer semi-major axis; the radius of the two-body
+    # orbit at the element set's mean anomaly (Kepler's equation by iteration).
+    a = Satrec.twoline2rv(*GEO, WGS72).a * wgs72.radiusearthkm
+    e, mean_anomaly = 2e-4, math.radians(100.0)
+    eccentric = mean_anomaly
+    for _ in range(5):
+        eccentric = mean_anomaly + e * math.sin(eccentric)
+    assert data.semi_major_axes[0] == pytest.approx(a, abs=1e-6)
+    assert data.radii[0] == pytest.approx(a * (1.0 - e * math.cos(eccentric)), abs=1e-6)
+    assert (data.apogee_radii[0], data.perigee_radii[0]) == pytest.approx((a * (1 + e), a * (1 - e)),
+                                                                         abs=1e-6)

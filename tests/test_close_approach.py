@@ -4,9 +4,10 @@ record, order, id and failure rules of the searches."""
 
 import math
 
+import numpy as np
 import pytest
 
-from encounters import ENCOUNTERS
+from encounters import ENCOUNTERS, reference_closest_approaches, relative_states, satrec
 from quorvane._quorvane.bodies import Constellation, Satellite
 from quorvane._quorvane.catalogs import TLECatalog
 from quorvane._quorvane.elements import TLE
@@ -15,6 +16,7 @@ from quorvane._quorvane.events import CloseApproach, CloseApproachReport
 from quorvane._quorvane.time import Epoch, TimeSpan
 
 SECONDS_PER_DAY = 86400.0
+JD_OF_DAY0 = 2433281.5  # Julian date of day count 0
 
 
 def utc(iso):
@@ -82,11 +84,17 @@ def test_the_table_search_sweeps_ten_minute_tables():
     step = TimeSpan.from_minutes(10)
     ea, eb = a.get_ephemeris(start, end, step), b.get_ephemeris(start, end, step)
     # Straight-line predictions over ten-minute steps miss the 2 km pass:
-    # the table search finds only a far minimum, hence the propagating searches.
+    # the table search finds only the nearer of the reference's two far minima.
+    minima = reference_closest_approaches(enc.lines_a, enc.lines_b, *enc.window(), math.inf)
+    far = min((m for m in minima if m.distance_km > 50.0 and not m.at_boundary),
+              key=lambda m: m.distance_km)
     assert ea.get_close_approach(eb, 50.0) is None
     found = ea.get_close_approach(eb, 1e5)
     assert found.primary_id == a.id and found.secondary_id == b.id
-    assert found.distance > 50.0
+    seconds = (found.epoch.days_since_1950 - start.days_since_1950) * SECONDS_PER_DAY
+    # Limited by interpolating 10-minute tables (measured 0.02 s, 0.14 km).
+    assert seconds == pytest.approx(far.seconds, abs=0.5)
+    assert found.distance == pytest.approx(far.distance_km, abs=0.5)
     assert ea.get_close_approach(eb, found.distance) is None
     later = b.get_ephemeris(start + TimeSpan.from_minutes(30), end, step)
     assert ea.get_close_approach(later, 1e5) is None
@@ -177,6 +185,15 @@ def test_catalog_screening_order_ids_progress_and_caches():
     assert all(i < j for i, j in pairs) and pairs == sorted(pairs)
     assert all(r.distance < 5.0 and start.days_since_1950 <= r.epoch.days_since_1950
                < end.days_since_1950 for r in records)
+    # Each record is a minimum of the sgp4 package's distance: the distance at
+    # its epoch (measured within 2 mm) and a range rate that vanishes there.
+    for r in records:
+        seconds = (r.epoch.days_since_1950 - start.days_since_1950) * SECONDS_PER_DAY
+        (dr,), (dv,) = relative_states(satrec(catalog[r.primary_id].lines[-2:]),
+                                       satrec(catalog[r.secondary_id].lines[-2:]),
+                                       JD_OF_DAY0 + start.days_since_1950, 0.0, seconds)
+        assert r.distance == pytest.approx(np.linalg.norm(dr), abs=1e-3)
+        assert abs(dr @ dv) / (dv @ dv) < 1e-3  # seconds from the true minimum
     key = records[0].primary_id
     cached = c[key].get_ephemeris(start, end, TimeSpan.from_minutes(10)).id
     again = c.get_ca_report_vs_many(start, end, 5.0).close_approaches
@@ -197,6 +214,6 @@ def test_members_must_be_stored_under_their_ids():
     c = Constellation()
     c.add("not-its-id", a)
     c.add(b.id, b)
-    with pytest.raises(BaseException) as info:
+    with pytest.raises(BaseException, match="not-its-id is not stored under its id") as info:
         c.get_ca_report_vs_many(utc(enc.start), utc(enc.end), 5.0)
     assert not isinstance(info.value, Exception)

@@ -1,4 +1,5 @@
 import pytest
+from sgp4.api import WGS72, Satrec
 
 from quorvane._quorvane.bodies import Constellation, Satellite
 from quorvane._quorvane.catalogs import TLECatalog
@@ -11,6 +12,7 @@ LEO = ("1 90001U          24001.50000000  .00000000  00000-0  10000-3 0    09",
 GEO = ("1 90004U          24001.50000000  .00000000  00000-0  00000+0 0    07",
        "2 90004   0.0500  80.0000 0002000 200.0000 100.0000  1.00270000    03")
 DAY0 = 27029.5
+JD_OF_DAY0 = 2433281.5  # Julian date of day count 0
 
 
 def utc(day):
@@ -70,14 +72,19 @@ def test_bulk_operations_match_the_members(catalog):
     c = Constellation.from_tle_catalog(catalog)
     e0, e1 = utc(DAY0), utc(DAY0 + 0.25)
     states = c.get_states_at_epoch(e1)
+    assert set(states) == set(c.keys())
     for key, state in states.items():
         direct = c[key].get_state_at_epoch(e1)
         assert (state.position.x, state.velocity.z) == (direct.position.x, direct.velocity.z)
+        _, r, v = Satrec.twoline2rv(*catalog[key].lines[-2:], WGS72).sgp4(JD_OF_DAY0, DAY0 + 0.25)
+        assert (state.position.x, state.position.y, state.position.z) == pytest.approx(r, abs=1e-6)
+        assert (state.velocity.x, state.velocity.y, state.velocity.z) == pytest.approx(v, abs=1e-9)
     first = c.get_ephemeris(e0, e1, TimeSpan.from_minutes(10))
     second = c.get_ephemeris(e0, e1, TimeSpan.from_minutes(10))
     assert {k: e.id for k, e in first.items()} == {k: e.id for k, e in second.items()}
     plots = c.get_plot_data(e0, e1, TimeSpan.from_minutes(60))
-    assert all(len(p.epochs) == 7 for p in plots.values())
+    assert set(plots) == set(c.keys())
+    assert all(len(p.epochs) == 7 for p in plots.values())  # six hours hourly, both ends
 
     stepped = c.step_to_epoch(e1)
     assert set(stepped.keys()) == set(c.keys()) and stepped.name == c.name

@@ -2,8 +2,8 @@ import math
 
 import pytest
 from sgp4.api import WGS72, Satrec
+from sgp4.earth_gravity import wgs72
 
-from quorvane._quorvane import astro_func_interface as afi
 from quorvane._quorvane.elements import EquinoctialElements, KeplerianElements
 from quorvane._quorvane.enums import KeplerianType
 
@@ -11,6 +11,11 @@ ISS = (
     "1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2927",
     "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537",
 )
+
+
+def two_body_mean_motion(semi_major_axis):
+    """Revolutions per day of a WGS-72 two-body orbit: ke / a^1.5 in Earth radii and minutes."""
+    return wgs72.xke * (semi_major_axis / wgs72.radiusearthkm) ** -1.5 * 1440.0 / (2 * math.pi)
 
 
 @pytest.mark.parametrize("e, apo, peri", [(0.0, 7000.0, 7000.0), (0.1, 7700.0, 6300.0), (1.5, 17500.0, -3500.0)])
@@ -32,16 +37,18 @@ def test_fields_setters_and_deletion():
 
 
 def test_mean_motion_by_element_type():
-    k = KeplerianElements(6731.47, 0.0006703, 51.6416, 247.4627, 130.536, 325.0288)
-    brouwer = afi.sma_to_mean_motion(6731.47)
-    assert k.get_mean_motion(KeplerianType.MeanBrouwerGP) == brouwer
-    assert k.get_mean_motion(KeplerianType.Osculating) == brouwer
-    kozai = k.get_mean_motion(KeplerianType.MeanKozaiGP)
-    assert kozai == afi.brouwer_to_kozai(0.0006703, 51.6416, brouwer)
-    # Reference: the `sgp4` package recovers this Brouwer axis from the ISS
-    # element set (Kozai n = 15.72125391 rev/day); same WGS-72 J2 theory, so the
-    # Kozai mean motion agrees to the rounding of the axis given above.
-    assert kozai == pytest.approx(15.72125391, rel=1e-6)
+    # Reference: the `sgp4` package recovers the Brouwer axis of the ISS element
+    # set (Kozai n = 15.72125391 rev/day) with the same WGS-72 J2 theory. Given
+    # that axis, the Brouwer mean motion is its two-body value and the Kozai one
+    # is the line's, both to rounding.
+    sat = Satrec.twoline2rv(*ISS, WGS72)
+    k = KeplerianElements(sat.a * wgs72.radiusearthkm, sat.ecco, math.degrees(sat.inclo),
+                          247.4627, 130.536, 325.0288)
+    brouwer = two_body_mean_motion(k.semi_major_axis)
+    for kind in (KeplerianType.MeanBrouwerGP, KeplerianType.MeanBrouwerXP,
+                 KeplerianType.Osculating):
+        assert k.get_mean_motion(kind) == pytest.approx(brouwer, rel=1e-14)
+    assert k.get_mean_motion(KeplerianType.MeanKozaiGP) == pytest.approx(15.72125391, rel=1e-12)
 
 
 @pytest.mark.parametrize(
@@ -56,7 +63,7 @@ def test_mean_motion_by_element_type():
 def test_equinoctial_round_trip(elements):
     k = KeplerianElements(*elements)
     e = k.to_equinoctial()
-    assert e.mean_motion == afi.sma_to_mean_motion(elements[0])
+    assert e.mean_motion == pytest.approx(two_body_mean_motion(elements[0]), rel=1e-14)
     back = e.to_keplerian()
     got = (back.semi_major_axis, back.eccentricity, back.inclination, back.raan,
            back.argument_of_perigee, back.mean_anomaly)
@@ -64,11 +71,13 @@ def test_equinoctial_round_trip(elements):
 
 
 def test_equinoctial_components_follow_their_definition():
-    e = KeplerianElements(7000.0, 0.1, 60.0, 30.0, 60.0, 10.0).to_equinoctial()
+    # e (cos, sin) of raan + perigee, tan(i/2) (sin, cos) of raan, mean longitude
+    # raan + perigee + anomaly: a = 7000, e = 0.1, i = 60, raan 30, perigee 60, M 10.
     k = EquinoctialElements(0.1 * math.cos(math.radians(90)), 0.1, math.tan(math.radians(30)) * 0.5,
                             math.tan(math.radians(30)) * math.cos(math.radians(30)), 100.0,
-                            e.mean_motion).to_keplerian()
-    assert (k.raan, k.argument_of_perigee, k.mean_anomaly) == pytest.approx((30.0, 60.0, 10.0))
+                            two_body_mean_motion(7000.0)).to_keplerian()
+    assert (k.semi_major_axis, k.eccentricity, k.inclination, k.raan, k.argument_of_perigee,
+            k.mean_anomaly) == pytest.approx((7000.0, 0.1, 60.0, 30.0, 60.0, 10.0), abs=1e-9)
 
 
 def test_to_mean_inverts_the_sgp4_short_period_terms():

@@ -40,6 +40,7 @@ def test_one_state_answers_every_epoch_with_its_own_epoch(query_day, system):
 def test_states_are_stored_in_teme():
     j2000 = state(frame=ReferenceFrame.J2000)
     got = Ephemeris("s", None, j2000).get_state_at_epoch(j2000.epoch)
+    # The frame conversion itself is checked against ERFA in the state tests.
     want = j2000.to_frame(ReferenceFrame.TEME)
     assert got.get_frame() == ReferenceFrame.TEME
     assert vec(got.position) == pytest.approx(vec(want.position), abs=1e-9)

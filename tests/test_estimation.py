@@ -200,12 +200,12 @@ def test_covariance_elements_and_bounds(fitted):
     cov = fitted.covariance
     assert isinstance(cov, Covariance)
     assert cov.covariance_type == CovarianceType.Relative
-    for i in range(6):
-        for j in range(6):
-            assert cov.get_element(i, j) == pytest.approx(cov.get_element(j, i))
-    residuals = [r for _, r in fitted.residuals]
-    assert cov.get_element(2, 2) == pytest.approx(
-        sum(r.cross_track ** 2 for r in residuals) / len(residuals))
+    # The second moments about zero of the six relative residual components.
+    x = np.array([(r.radial, r.in_track, r.cross_track, r.radial_velocity, r.in_track_velocity,
+                   r.cross_track_velocity) for _, r in fitted.residuals])
+    want = x.T @ x / len(x)
+    got = np.array([[cov.get_element(i, j) for j in range(6)] for i in range(6)])
+    np.testing.assert_allclose(got, want, rtol=1e-12, atol=0.0)
     before = cov.get_element(1, 0)
     cov.set_element(0, 1, 2.5)
     assert cov.get_element(0, 1) == 2.5 and cov.get_element(1, 0) == before
@@ -213,7 +213,6 @@ def test_covariance_elements_and_bounds(fitted):
     assert cov.sigmas[2] == 2.0
     cov.set_element(3, 3, -1.0)
     assert math.isnan(cov.sigmas[3])
-    assert cov.get_element(5, 5) >= 0.0
 
 
 @pytest.mark.parametrize("i, j", [(6, 0), (0, 6)])
@@ -285,11 +284,20 @@ def test_geo_angles_only_fit_recovers_truth():
 
 
 def test_fit_with_drag_estimates_the_drag_coefficient(leo_tracks):
-    bls = BatchLeastSquares([observation_of(t) for t in leo_tracks], a_priori(LEO))
+    start = a_priori(LEO)
+    force = start.force_properties
+    force.drag_coefficient *= 2.0
+    start.force_properties = force
+    bls = BatchLeastSquares([observation_of(t) for t in leo_tracks], start)
     bls.estimate_drag = True
     bls.solve()
     assert bls.converged and 0.8 < bls.weighted_rms < 1.2
     assert len(bls.formal_covariance) == 7
+    # The truth's B* of 1e-4 as a drag coefficient (area and mass 1): times 12.741621.
+    sigma = math.sqrt(bls.formal_covariance[6][6])
+    truth_drag = 1e-4 * 12.741621
+    assert abs(bls.current_estimate.force_properties.drag_coefficient - truth_drag) < 3.0 * sigma
+    assert truth_drag > 100.0 * sigma  # the doubled a priori was far off
 
 
 def test_fit_agrees_with_scipy_least_squares(leo_tracks):
@@ -445,12 +453,12 @@ def test_right_ascension_residual_wraps_at_360():
     assert bls.weighted_rms < 1e-3
 
 
-@pytest.mark.parametrize("make", [
-    lambda: BatchLeastSquares([], Satellite()),
-    lambda: BatchLeastSquares([], truth()).solve(),
+@pytest.mark.parametrize("make, message", [
+    (lambda: BatchLeastSquares([], Satellite()), "no Keplerian state"),
+    (lambda: BatchLeastSquares([], truth()).solve(), "No observations"),
 ])
-def test_solver_faults(make):
-    with pytest.raises(BaseException) as info:
+def test_solver_faults(make, message):
+    with pytest.raises(BaseException, match=message) as info:
         make()
     assert not isinstance(info.value, Exception)
 

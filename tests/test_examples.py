@@ -1,5 +1,6 @@
 """The examples run headless and write their pictures; the README example runs."""
 
+import math
 import os
 import pathlib
 import re
@@ -7,6 +8,7 @@ import subprocess
 import sys
 
 import pytest
+from sgp4.api import WGS72, Satrec
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 
@@ -44,3 +46,10 @@ def test_readme_example_runs(tmp_path):
     lines = run(script).splitlines()
     assert len(lines) == 3
     assert all(re.fullmatch(r"2024-01-02T0[024]:00:00\.000 \d+\.\d+", line) for line in lines)
+    # The radius is the same in TEME and J2000 (a rotation): the `sgp4` package's
+    # on the example's set (epoch 2024-01-01 12:00) 12, 14 and 16 hours later,
+    # printed to the metre.
+    reference = Satrec.twoline2rv(*re.findall(r'"([12] 25544[^"]*)"', readme_example()), WGS72)
+    for line, minutes in zip(lines, (720.0, 840.0, 960.0)):
+        error, r, _ = reference.sgp4_tsince(minutes)
+        assert error == 0 and float(line.split()[1]) == pytest.approx(math.hypot(*r), abs=1e-3)

@@ -54,7 +54,7 @@ def test_covariance_is_returned_as_six_rows(key):
 
 
 def test_add_state_requires_its_covariance_argument(key):
-    with pytest.raises(TypeError):
+    with pytest.raises(TypeError, match="missing required argument 'cov'"):
         E.add_state(key, DAY0, [7000, 0, 0], [0, 7.5, 0])
 
 
@@ -74,10 +74,12 @@ def test_failures_raise_plain_exception_with_the_layer_text(key):
         E.get_posvel_at_ds50(key, DAY0 + 1.0)
     assert type(info.value) is Exception
     assert "outside the ephemeris span" in MainInterface.get_last_error_message()
-    with pytest.raises(Exception, match="unknown coordinate system 9"):
+    with pytest.raises(Exception, match="unknown coordinate system 9") as info:
         E.add_satellite(1, DAY0, AE, KE, 9)
-    with pytest.raises(Exception, match="must be finite"):
+    assert type(info.value) is Exception
+    with pytest.raises(Exception, match="must be finite") as info:
         E.add_state(key, DAY0, [float("nan"), 0, 0], [0, 7.5, 0], None)
+    assert type(info.value) is Exception
 
 
 def test_unknown_keys(key):
@@ -87,8 +89,9 @@ def test_unknown_keys(key):
                  lambda: E.get_posvel_at_ds50(key, DAY0),
                  lambda: E.get_posvel_at_index(key, 1),
                  lambda: E.add_state(key, DAY0, [1, 0, 0], [0, 1, 0], None)):
-        with pytest.raises(Exception, match="unknown satellite key"):
+        with pytest.raises(Exception, match="unknown satellite key") as info:
             call()
+        assert type(info.value) is Exception
 
 
 def test_concurrent_registrations_get_distinct_keys():

@@ -1,13 +1,18 @@
 import math
 
+import erfa
+import numpy as np
 import pytest
+from sgp4.api import WGS72, Satrec
 
 from quorvane._quorvane.bodies import Constellation, Observatory, Satellite
 from quorvane._quorvane.elements import CartesianVector, TLE, TopocentricElements
 from quorvane._quorvane.enums import ReferenceFrame, TimeSystem
 from quorvane._quorvane.events import FieldOfViewReport
 from quorvane._quorvane.time import Epoch
+from test_observatory import site_teme
 from test_satellite import DAY0, ORBITS, utc, xyz
+from test_site_views import JD_OF_DAY0, j2000_to_teme
 
 SITE = Observatory(30.0, 99.0, 0.2)
 EPOCH = utc(DAY0 + 0.2)
@@ -32,6 +37,7 @@ def test_member_on_the_axis_is_kept_at_threshold_zero():
                                            ReferenceFrame.TEME)
     (only,) = report.candidates
     assert only.satellite_id == "key-GEO"
+    # The same view as the site's own (checked against sgp4 in test_observatory).
     expected = SITE.get_topocentric_to_satellite(
         EPOCH, Satellite.from_tle(TLE.from_lines(*ORBITS["GEO"])), ReferenceFrame.TEME)
     got = only.direction
@@ -62,18 +68,29 @@ def test_j2000_changes_only_the_angles():
     a = {x.satellite_id: x.direction for x in teme.candidates}
     b = {x.satellite_id: x.direction for x in j2000.candidates}
     assert a.keys() == b.keys()
+    to_j2000 = j2000_to_teme(DAY0 + 0.2).T
     for k in a:
         assert a[k].range == b[k].range and a[k].declination_rate == b[k].declination_rate
-        assert abs(a[k].right_ascension - b[k].right_ascension) > 0.1
+        ra, dec = erfa.c2s(to_j2000 @ np.array(xyz(a[k].observed_direction)))
+        assert (b[k].right_ascension, b[k].declination) == pytest.approx(
+            (math.degrees(ra) % 360.0, math.degrees(dec)), abs=1e-8)
 
 
-def test_the_cone_selects_by_angle():
-    geo_axis = pointing_at("GEO")
-    report = SITE.get_field_of_view_report(EPOCH, geo_axis, 30.0, sats(), ReferenceFrame.TEME)
-    axis = xyz(geo_axis.observed_direction)
-    for cand in report.candidates:
-        d = xyz(cand.direction.observed_direction)
-        assert math.degrees(math.acos(min(1.0, sum(p * q for p, q in zip(axis, d))))) <= 30.0
+@pytest.mark.parametrize("threshold", [30.0, 80.0, 100.0, 115.0])
+def test_the_cone_selects_by_angle(threshold):
+    # Reference: angles between the sgp4 package's lines of sight from the
+    # WGS-84 site, GEO's being the axis (they lie 10 degrees or more apart).
+    point = site_teme(30.0, 99.0, 0.2, EPOCH.to_fk5_greenwich_angle())
+    sight = {}
+    for orbit, lines in ORBITS.items():
+        _, r, _ = Satrec.twoline2rv(*lines, WGS72).sgp4(JD_OF_DAY0, DAY0 + 0.2)
+        sight[orbit] = (np.array(r) - point) / np.linalg.norm(np.array(r) - point)
+    angles = {o: math.degrees(math.acos(min(1.0, d @ sight["GEO"]))) for o, d in sight.items()}
+    assert all(abs(a - threshold) > 1.0 for a in angles.values())
+    report = SITE.get_field_of_view_report(EPOCH, pointing_at("GEO"), threshold, sats(),
+                                           ReferenceFrame.TEME)
+    assert {c.satellite_id for c in report.candidates} == {
+        "key-" + o for o, a in angles.items() if a <= threshold}
 
 
 def test_empty_constellation_and_constructor():

@@ -9,6 +9,7 @@ from quorvane._quorvane.enums import TimeSystem
 from quorvane._quorvane.events import HorizonAccess, HorizonAccessReport
 from quorvane._quorvane.time import TimeSpan
 from test_satellite import DAY0, ORBITS, utc
+from test_site_views import skyfield_view
 
 JD_OF_DAY0 = 2433281.5  # Julian date of day count 0
 
@@ -22,9 +23,9 @@ def sat(orbit="LEO400"):
 
 
 def test_report_fields_and_time_order():
-    site = Observatory(40.0, -100.0, 0.3)
-    report = sat().get_observatory_access_report([site], utc(DAY0), utc(DAY0 + 1), 10.0,
-                                                 minutes(2))
+    site, leo = Observatory(40.0, -100.0, 0.3), sat()
+    report = leo.get_observatory_access_report([site], utc(DAY0), utc(DAY0 + 1), 10.0,
+                                               minutes(2))
     assert isinstance(report, HorizonAccessReport)
     assert report.elevation_threshold == 10.0 and report.duration_threshold.in_days() == minutes(2).in_days()
     assert report.start.days_since_1950 == DAY0 and report.end.days_since_1950 == DAY0 + 1
@@ -34,11 +35,16 @@ def test_report_fields_and_time_order():
     assert days == sorted(days)
     for a in accesses:
         assert isinstance(a, HorizonAccess)
-        assert a.satellite_id == "90001" or a.satellite_id
-        assert a.observatory_id == site.id
+        assert (a.satellite_id, a.observatory_id) == (leo.id, site.id)
         assert a.start.elevation == pytest.approx(10.0, abs=1e-6) and a.start.elevation_rate > 0
         assert a.end.elevation == pytest.approx(10.0, abs=1e-6) and a.end.elevation_rate <= 0
-        assert a.start.range is not None and a.end.azimuth_rate is not None
+        for view in (a.start, a.end):
+            # skyfield's view of the satellite's state at that epoch (rounding only).
+            theta = site.get_theta(view.epoch) - math.radians(site.longitude)
+            want = skyfield_view(leo.get_state_at_epoch(view.epoch), theta, (40.0, -100.0, 0.3))
+            got = (view.elevation, view.azimuth, view.range, view.elevation_rate, view.azimuth_rate,
+                   view.range_rate)
+            assert got == pytest.approx(want, abs=1e-9)
         assert a.end.epoch.days_since_1950 - a.start.epoch.days_since_1950 >= minutes(2).in_days() - 1e-12
     first = accesses[0]
     first.start = first.end
@@ -73,18 +79,23 @@ def test_visible_throughout_gives_one_access_over_the_span():
     assert only.end.epoch.days_since_1950 == pytest.approx(DAY0 + 0.01, abs=1e-10)
 
 
+def starts(access):
+    return access.start.epoch.days_since_1950
+
+
 def test_open_at_end_and_short_passes_are_not_reported():
     site = Observatory(40.0, -100.0, 0.3)
     full = sat().get_observatory_access_report([site], utc(DAY0), utc(DAY0 + 1), 10.0, minutes(1))
     a = full.accesses[1]
     mid = (a.start.epoch.days_since_1950 + a.end.epoch.days_since_1950) / 2
     cut = sat().get_observatory_access_report([site], utc(DAY0), utc(mid), 10.0, minutes(1))
-    assert all(x.end.epoch.days_since_1950 < a.start.epoch.days_since_1950 for x in cut.accesses)
+    assert [starts(x) for x in cut.accesses] == pytest.approx([starts(full.accesses[0])], abs=1e-9)
     length = (a.end.epoch.days_since_1950 - a.start.epoch.days_since_1950) * 1440
     longer = sat().get_observatory_access_report([site], utc(DAY0), utc(DAY0 + 1), 10.0,
                                                  minutes(length + 0.5))
-    assert all(abs(x.start.epoch.days_since_1950 - a.start.epoch.days_since_1950) > 1e-6
-               for x in longer.accesses)
+    kept = [starts(x) for x in full.accesses
+            if (x.end.epoch.days_since_1950 - x.start.epoch.days_since_1950) * 1440 >= length + 0.5]
+    assert [starts(x) for x in longer.accesses] == pytest.approx(kept, abs=1e-9)
 
 
 @pytest.mark.parametrize("min_el, span, message", [
@@ -112,9 +123,27 @@ def test_ephemeris_search_on_two_tables():
     fixed = Ephemeris(site.id, None, site.get_state_at_epoch(utc(DAY0)))
     (only,) = eph.get_horizon_accesses(fixed, 10.0, minutes(10))
     assert (only.satellite_id, only.observatory_id) == (geo.id, site.id)
-    assert only.start.epoch.days_since_1950 == DAY0 and only.start.elevation > 80.0
+    # Reference: the sgp4 package's GEO seen from that fixed point, whose
+    # vertical on the equator is its radial direction; the set by bisection.
+    from sgp4.api import WGS72, Satrec
+    rec = Satrec.twoline2rv(*ORBITS["GEO"], WGS72)
+    p = site.get_state_at_epoch(utc(DAY0)).position
+    point = np.array([p.x, p.y, p.z])
+
+    def elevation(day):
+        _, r, _ = rec.sgp4(JD_OF_DAY0, day)
+        rho = np.array(r) - point
+        return math.degrees(math.asin(rho @ point / np.linalg.norm(rho) / np.linalg.norm(point)))
+
+    low, high = DAY0, DAY0 + 0.5
+    while high - low > 1e-11:
+        mid = 0.5 * (low + high)
+        low, high = (mid, high) if elevation(mid) > 10.0 else (low, mid)
+    assert only.start.epoch.days_since_1950 == DAY0
+    assert only.start.elevation == pytest.approx(elevation(DAY0), abs=1e-6)
     assert only.end.elevation == pytest.approx(10.0, abs=1e-6)
-    assert 0.15 < only.end.epoch.days_since_1950 - DAY0 < 0.25
+    # Limited by interpolating 10-minute tables: measured 6e-5 s.
+    assert (only.end.epoch.days_since_1950 - low) * 86400 == pytest.approx(0.0, abs=1e-3)
     with pytest.raises(ValueError, match="min_duration"):
         eph.get_horizon_accesses(fixed, 10.0, minutes(0))
     # One table on both sides: no view (zero range), a fault rather than a hang.
@@ -158,7 +187,7 @@ def reference_windows(orbit, site, start, days, min_el):
 
     grid = np.arange(0, int(days * 86400) + 1, dtype=float)
     f_grid = elevation(grid)
-    crossings = []
+    crossings = [(0.0, True)] if f_grid[0] >= 0 else []  # a window open at the start
     for k in np.nonzero(np.signbit(f_grid[:-1]) != np.signbit(f_grid[1:]))[0]:
         lo, hi = grid[k], grid[k + 1]
         rising = f_grid[k] < 0
@@ -178,7 +207,7 @@ def reference_windows(orbit, site, start, days, min_el):
 
 CASES = {
     "LEO": ("LEO400", (40.0, -100.0, 0.3), 1.0, 10.0),
-    "MEO": ("MEO", (-20.0, 140.0, 0.0), 2.0, 10.0),
+    "MEO": ("MEO", (-20.0, 140.0, 0.0), 2.0, 10.0),  # open at the start
     "GEO": ("GEO", (30.0, 60.0, 0.0), 2.0, None),  # threshold: the mean elevation
 }
 
@@ -196,9 +225,10 @@ def geo_threshold(site):
 @pytest.mark.parametrize("case", sorted(CASES))
 @pytest.mark.parametrize("min_duration", [1, 2, 10])
 def test_access_windows_against_direct_sgp4(case, min_duration):
-    # Measured: every reference window longer than twice min_duration is
-    # reported; rise and set errors below 3e-7 s (LEO, MEO) and 2e-4 s (GEO,
-    # whose elevation changes by a few thousandths of a degree per minute).
+    # Every reference window at least min_duration long is reported, and no
+    # other. Rise and set errors measured: below 3e-7 s (LEO, MEO) and 2e-4 s
+    # (GEO, whose elevation changes by a few thousandths of a degree per
+    # minute, so the reference's interpolated Greenwich angle shows in time).
     pytest.importorskip("sgp4")
     orbit, site, days, min_el = CASES[case]
     if min_el is None:
@@ -210,18 +240,11 @@ def test_access_windows_against_direct_sgp4(case, min_duration):
                                                       minutes(min_duration))
     got = [((a.start.epoch.days_since_1950 - DAY0) * 86400,
             (a.end.epoch.days_since_1950 - DAY0) * 86400) for a in report.accesses]
-    tolerance = 0.01
-    for rise, set_ in ref:
-        if set_ - rise <= 2 * min_duration * 60:
-            continue
-        match = [g for g in got if abs(g[0] - rise) < 1.0]
-        assert match, f"window {rise:.1f}-{set_:.1f} s not reported"
-        assert abs(match[0][0] - rise) < tolerance
-        assert abs(match[0][1] - set_) < tolerance
-    for g in got:
-        if g[0] == 0.0:
-            continue  # open at the start: reported from there, as it should be
-        assert any(abs(g[0] - r) < tolerance and abs(g[1] - s) < tolerance for r, s in ref)
+    want = [w for w in ref if w[1] - w[0] >= min_duration * 60]
+    tolerance = 1e-3 if case == "GEO" else 1e-5
+    assert len(got) == len(want)
+    for g, w in zip(got, want):
+        assert g == pytest.approx(w, abs=tolerance)
 
 
 # ---- a whole constellation against one site --------------------------------

@@ -48,8 +48,12 @@ def test_saal_error_is_a_plain_exception_of_the_exceptions_module():
     assert _quorvane.exceptions.__all__ == ["SAALError"]
 
 
-def test_logging_bridge_imports_logging():
-    assert "logging" in sys.modules
+def test_logging_bridge_imports_logging(fresh_python):
+    # In a fresh interpreter: pytest itself has imported logging here.
+    assert fresh_python("import sys\n"
+                        "before = 'logging' in sys.modules\n"
+                        "import quorvane._quorvane\n"
+                        "print(before, 'logging' in sys.modules)") == "False True"
 
 
 @pytest.mark.worker_pool

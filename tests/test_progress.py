@@ -45,6 +45,11 @@ def test_progress_counts_up_on_the_calling_thread(name, constellation, start):
     assert threads == {threading.get_ident()}
     assert 1 <= len(calls) <= 400
     total = calls[-1][1]
+    # Ephemerides and access count members; screening counts its time grid.
+    if name == "screening":
+        assert total > 0
+    else:
+        assert total == len(constellation.keys())
     assert calls[-1] == (total, total)
     assert all(t == total for _, t in calls)
     assert [d for d, _ in calls] == sorted(d for d, _ in calls)

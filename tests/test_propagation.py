@@ -1,6 +1,7 @@
 import math
 
 import pytest
+from sgp4.api import WGS72, Satrec
 
 from quorvane._quorvane import propagation
 from quorvane._quorvane.elements import TLE
@@ -71,7 +72,12 @@ def test_propagator_owns_a_copy_of_the_element_set():
     assert TLEInterface.count_loaded() == before + 2
     at_epoch = propagator.get_cartesian_state_at_epoch(tle.epoch)
     assert at_epoch.get_frame() == ReferenceFrame.TEME
-    assert 6600 < math.hypot(at_epoch.position.x, at_epoch.position.y, at_epoch.position.z) < 6800
+    # The `sgp4` package on the same set at its epoch: same theory, rounding only.
+    error, r, v = Satrec.twoline2rv(*ISS, WGS72).sgp4_tsince(0.0)
+    p, w = at_epoch.position, at_epoch.velocity
+    assert error == 0
+    assert (p.x, p.y, p.z) == pytest.approx(r, abs=1e-6)
+    assert (w.x, w.y, w.z) == pytest.approx(v, abs=1e-9)
     del propagator
     assert TLEInterface.count_loaded() == before + 1
     assert tle.lines == ISS
@@ -91,19 +97,27 @@ def test_mean_elements_at_epoch_have_the_set_type():
     kep = InertialPropagator.from_tle(tle).get_keplerian_state_at_epoch(tle.epoch)
     assert kep.type == KeplerianType.MeanKozaiGP
     assert kep.frame == ReferenceFrame.TEME
-    # At epoch SGP4's mean elements are the set's own (Brouwer axis).
-    assert kep.semi_major_axis == pytest.approx(tle.semi_major_axis, rel=1e-12)
-    assert kep.eccentricity == pytest.approx(tle.eccentricity, rel=1e-12)
-    assert kep.raan == pytest.approx(tle.raan, abs=1e-9)
+    # At epoch SGP4's mean elements are the set's own: the Brouwer axis the
+    # `sgp4` package recovers from the card's Kozai mean motion, and the
+    # card's eccentricity and node.
+    reference = Satrec.twoline2rv(*ISS, WGS72)
+    assert kep.semi_major_axis == pytest.approx(reference.a * reference.radiusearthkm, rel=1e-12)
+    assert kep.eccentricity == pytest.approx(0.0006703, rel=1e-12)
+    assert kep.raan == pytest.approx(247.4627, abs=1e-9)
 
 
 def test_propagation_failure_gives_none():
     tle = TLE.from_lines(*DECAYING)
     propagator = InertialPropagator.from_tle(tle)
     later = Epoch.from_days_since_1950(tle.epoch.days_since_1950 + 1.0, TimeSystem.UTC)
+    # The `sgp4` package fails there too (decayed), yet propagates at epoch.
+    reference = Satrec.twoline2rv(*DECAYING, WGS72)
+    assert reference.sgp4_tsince(1440.0)[0] != 0 and reference.sgp4_tsince(0.0)[0] == 0
     assert propagator.get_cartesian_state_at_epoch(later) is None
     assert propagator.get_keplerian_state_at_epoch(later) is None
-    assert propagator.get_cartesian_state_at_epoch(tle.epoch) is not None
+    at_epoch = propagator.get_cartesian_state_at_epoch(tle.epoch)
+    assert (at_epoch.position.x, at_epoch.position.y, at_epoch.position.z) == pytest.approx(
+        reference.sgp4_tsince(0.0)[1], abs=1e-6)
 
 
 def test_classes_without_constructor():

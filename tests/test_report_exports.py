@@ -15,7 +15,7 @@ from quorvane._quorvane.time import Epoch, TimeSpan
 from test_satellite import DAY0, ORBITS
 
 CATALOG = pathlib.Path(__file__).resolve().parent.parent / "examples" / "data" / "catalog_2000.tle"
-START = 28102.0  # 2026-12-10T00:00 UTC, the screening day of the example file
+START = 28103.0  # 2026-12-10T00:00 UTC, the screening day of the example file (1950-01-01 is day 1)
 
 
 @pytest.fixture(scope="module")

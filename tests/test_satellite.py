@@ -2,9 +2,13 @@ import math
 import os
 import re
 
+import erfa
+import numpy as np
 import pytest
+from sgp4.api import WGS72, Satrec
 
 from quorvane._quorvane import astro_func_interface, set_jpl_ephemeris_file_path
+from quorvane._quorvane import time_func_interface
 from quorvane._quorvane.bodies import Satellite
 from quorvane._quorvane.elements import (BoreToBodyAngles, Ephemeris, KeplerianElements,
                                          KeplerianState, OrbitPlotData, RelativeState, TLE)
@@ -50,6 +54,29 @@ def brouwer_state(a=7000.0, e=0.01, epoch=DAY0, kind=KeplerianType.MeanBrouwerGP
     return KeplerianState(utc(epoch), elements, ReferenceFrame.TEME, kind)
 
 
+def reference_from_brouwer(a, e, b_star, epoch=DAY0):
+    """The `sgp4` package started from the elements of `brouwer_state`: its
+    initialiser takes a Kozai mean motion, so iterate to the one whose own
+    Brouwer recovery gives back the semi-major axis `a`."""
+    sat = Satrec()
+    angles = [math.radians(x) for x in (20.0, 45.0, 30.0)]  # perigee, inclination, anomaly
+    n = 0.06
+    for _ in range(20):
+        sat.sgp4init(WGS72, "a", 99999, epoch, b_star, 0.0, 0.0, e, *angles, n, math.radians(10.0))
+        n *= (sat.a * sat.radiusearthkm / a) ** 1.5
+    assert sat.a * sat.radiusearthkm == pytest.approx(a, rel=1e-14)
+    return sat
+
+
+def assert_matches_reference(state, reference, day, epoch=DAY0):
+    # Same theory and constants on both sides: agreement to rounding, taken at
+    # the exact minutes the day count stands for.
+    error, r, v = reference.sgp4_tsince((day - epoch) * 1440.0)
+    assert error == 0
+    assert xyz(state.position) == pytest.approx(r, abs=1e-6)
+    assert xyz(state.velocity) == pytest.approx(v, abs=1e-9)
+
+
 def test_bare_satellite_defaults():
     s = Satellite()
     assert UUID4.match(s.id) and s.id != Satellite().id
@@ -87,7 +114,9 @@ def test_identity_setters():
 def test_mean_state_makes_a_bare_satellite_propagatable():
     s = Satellite()
     s.keplerian_state = brouwer_state()
-    assert s.get_state_at_epoch(utc(DAY0 + 0.1)) is not None
+    # Default force model: drag term 0.01, so B* = 0.01 / 12.741621.
+    reference = reference_from_brouwer(7000.0, 0.01, 0.01 / 12.741621)
+    assert_matches_reference(s.get_state_at_epoch(utc(DAY0 + 0.1)), reference, DAY0 + 0.1)
     tle = s.to_tle()
     assert tle.classification == Classification.Unclassified and tle.designator == ""
     assert tle.id == s.id and tle.norad_id == 99999
@@ -103,7 +132,7 @@ def test_osculating_state_is_stored_but_keeps_the_previous_orbit():
     assert xyz(s.get_state_at_epoch(utc(DAY0)).position) == before
     assert s.to_tle().type == KeplerianType.Osculating
     bare = Satellite()
-    with pytest.raises(ValueError):
+    with pytest.raises(ValueError, match="^Osculating elements not implemented$"):
         bare.keplerian_state = brouwer_state(kind=KeplerianType.Osculating)
     assert bare.get_state_at_epoch(utc(DAY0)) is None
 
@@ -130,6 +159,10 @@ def test_force_properties_rebuild_the_propagator():
     s.force_properties = fp
     assert s.force_properties.drag_coefficient == 2.2
     fast = s.get_state_at_epoch(utc(DAY0 + 3))
+    # Drag term Cd * A / m: 0.01 by default, then 2.2 * 0.01 / 1.
+    for state, drag_term in ((slow, 0.01), (fast, 0.022)):
+        reference = reference_from_brouwer(6700.0, 0.001, drag_term / 12.741621)
+        assert_matches_reference(state, reference, DAY0 + 3)
     assert math.dist(xyz(slow.position), xyz(fast.position)) > 1.0
 
 
@@ -153,6 +186,10 @@ def test_geodetic_position_of_an_equatorial_orbit():
     assert g.latitude == pytest.approx(0.0, abs=1e-9)
     # Height above the WGS-84 equator (6378.137 km).
     assert g.altitude == pytest.approx(7000.0 - 6378.137, abs=1e-6)
+    # All angles zero put the satellite on the TEME x axis, which lies west of
+    # Greenwich by ERFA's 1982 GMST of the instant.
+    gmst = math.degrees(erfa.gmst82(2433281.5, time_func_interface.ds50_utc_to_ut1(DAY0)))
+    assert g.longitude == pytest.approx(-gmst if gmst <= 180.0 else 360.0 - gmst, abs=1e-9)
 
 
 @pytest.mark.parametrize("day, minutes", [(1e200, r"1\.4\d*e\+203"), (-1e300, r"-1\.4\d*e\+303")])
@@ -229,10 +266,32 @@ def test_plot_data_samples_on_the_step():
     columns = [d.latitudes, d.longitudes, d.altitudes, d.semi_major_axes, d.eccentricities,
                d.inclinations, d.raans, d.radii, d.apogee_radii, d.perigee_radii]
     assert all(len(c) == 3 for c in columns)
-    for apo, peri, a in zip(d.apogee_radii, d.perigee_radii, d.semi_major_axes):
-        assert (apo + peri) / 2 == pytest.approx(a, rel=1e-12)
-    assert all(6600 < r < 6900 for r in d.radii) and all(380 < h < 500 for h in d.altitudes)
-    assert all(abs(i - 51.6) < 0.2 for i in d.inclinations)
+    for k in range(3):
+        day = DAY0 + k / 48
+        state = s.get_state_at_epoch(utc(day))
+        r, v = np.array(xyz(state.position)), np.array(xyz(state.velocity))
+        # Two-body elements of the state (WGS-72 GM, SGP4's): vis-viva axis,
+        # eccentricity vector, plane from the angular momentum.
+        mu, radius = 398600.8, np.linalg.norm(r)
+        h = np.cross(r, v)
+        a = 1.0 / (2.0 / radius - v @ v / mu)
+        e = np.linalg.norm(np.cross(v, h) / mu - r / radius)
+        assert d.radii[k] == pytest.approx(radius, rel=1e-14)
+        assert d.semi_major_axes[k] == pytest.approx(a, rel=1e-13)
+        assert d.eccentricities[k] == pytest.approx(e, abs=1e-13)
+        assert d.inclinations[k] == pytest.approx(math.degrees(math.acos(h[2] / np.linalg.norm(h))),
+                                                  abs=1e-11)
+        assert d.raans[k] == pytest.approx(math.degrees(math.atan2(h[0], -h[1])) % 360, abs=1e-11)
+        assert (d.apogee_radii[k], d.perigee_radii[k]) == pytest.approx((a * (1 + e), a * (1 - e)),
+                                                                        rel=1e-13)
+        # Geodetic point: TEME turned by ERFA's 1982 GMST of the instant's UT1
+        # to Earth-fixed axes, then ERFA's WGS-84 geodetic reading.
+        theta = erfa.gmst82(2433281.5, time_func_interface.ds50_utc_to_ut1(day))
+        lon, lat, height = erfa.gc2gde(6378.137, 1 / 298.257223563,
+                                       erfa.rz(theta, np.eye(3)) @ r)
+        assert (d.latitudes[k], d.longitudes[k]) == pytest.approx(
+            (math.degrees(lat), math.degrees(lon)), abs=1e-10)
+        assert d.altitudes[k] == pytest.approx(height, abs=1e-9)
     d.radii.append(1.0)
     assert len(d.radii) == 3
 
@@ -281,12 +340,16 @@ def test_relative_state_in_the_origin_frame():
     assert isinstance(r, RelativeState)
     assert (r.origin_satellite_id, r.secondary_satellite_id) == (a.id, b.id)
     assert r.epoch.days_since_1950 == epoch.days_since_1950
-    pa, va = a.get_state_at_epoch(epoch).position, a.get_state_at_epoch(epoch).velocity
-    pb = b.get_state_at_epoch(epoch).position
-    radial = [c / math.hypot(*xyz(pa)) for c in xyz(pa)]
-    diff = [q - p for p, q in zip(xyz(pa), xyz(pb))]
-    assert r.position.x == pytest.approx(sum(d * u for d, u in zip(diff, radial)), abs=1e-6)
-    assert math.hypot(*xyz(r.position)) == pytest.approx(math.hypot(*diff), abs=1e-6)
+    sa, sb = a.get_state_at_epoch(epoch), b.get_state_at_epoch(epoch)
+    ra, va = np.array(xyz(sa.position)), np.array(xyz(sa.velocity))
+    # The origin's orbit axes: radial, in-track (completing the triad),
+    # cross-track along the angular momentum; both differences (secondary minus
+    # origin) resolved on them.
+    radial = ra / np.linalg.norm(ra)
+    cross_track = np.cross(ra, va) / np.linalg.norm(np.cross(ra, va))
+    axes = np.array([radial, np.cross(cross_track, radial), cross_track])
+    assert xyz(r.position) == pytest.approx(axes @ (np.array(xyz(sb.position)) - ra), abs=1e-8)
+    assert xyz(r.velocity) == pytest.approx(axes @ (np.array(xyz(sb.velocity)) - va), abs=1e-11)
     assert b.get_relative_state_at_epoch(Satellite(), epoch) is None
 
 

@@ -1,5 +1,6 @@
 import math
 
+import erfa
 import numpy as np
 import pytest
 
@@ -12,6 +13,15 @@ from quorvane._quorvane.time import Epoch
 from test_satellite import DAY0, ORBITS, utc, xyz
 
 EARTH_RATE = 7.292115146706979e-5  # rad/s, the rotation the layer's horizon frame turns with
+JD_OF_DAY0 = 2433281.5  # Julian date of day count 0
+
+
+def j2000_to_teme(day):
+    """ERFA's rotation from J2000 mean axes to TEME (true equator, mean
+    equinox of date) at a UTC day count: IAU 1976/1980 precession-nutation,
+    then the equation of the equinoxes back to the mean equinox."""
+    tt = erfa.taitt(*erfa.utctai(JD_OF_DAY0, day))
+    return erfa.rz(erfa.eqeq94(*tt), erfa.pnm80(*tt))
 
 
 def test_horizon_elements_and_state_fields():
@@ -45,8 +55,9 @@ def test_topocentric_direction_follows_the_angles():
 
 def test_topocentric_from_j2000_rotates_to_date():
     got = TopocentricElements.from_j2000(utc(DAY0), 10.0, 20.0)
-    # 24 years of precession move the angles by about a third of a degree.
-    assert 0.1 < abs(got.right_ascension - 10.0) < 0.5
+    ra, dec = erfa.c2s(j2000_to_teme(DAY0) @ erfa.s2c(math.radians(10.0), math.radians(20.0)))
+    assert (got.right_ascension, got.declination) == pytest.approx(
+        (math.degrees(ra), math.degrees(dec)), abs=1e-9)
     assert got.range is None
     assert xyz(got.observed_direction) == pytest.approx(
         xyz(TopocentricElements(got.right_ascension, got.declination).observed_direction))

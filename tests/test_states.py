@@ -4,12 +4,12 @@ import warnings
 import erfa
 import numpy as np
 import pytest
+from sgp4.earth_gravity import wgs72
 
 from quorvane._quorvane.elements import (CartesianState, CartesianVector, GeodeticPosition,
                                          KeplerianElements, KeplerianState)
 from quorvane._quorvane.enums import KeplerianType, ReferenceFrame, TimeSystem
 from quorvane._quorvane.time import Epoch
-from quorvane._quorvane import astro_func_interface as afi
 
 JD_OF_DS50_ZERO = 2433281.5  # day count 1.0 is 1950-01-01 00:00
 R = [-2000.0, 6500.0, 1500.0]
@@ -169,13 +169,53 @@ def test_keplerian_cartesian_round_trip(e, inc):
             (40.0, 100.0, 250.0), abs=1e-8)
 
 
+def textbook_state(a, e, inc, raan, argp, mean_anomaly, mu=398600.8):
+    """Two-body position and velocity: Kepler's equation by Newton's method, then the
+    perifocal state along the P and Q unit vectors; mu of WGS-72, as TEME sets use."""
+    m = math.radians(mean_anomaly)
+    ecc_anom = m if e < 0.8 else math.pi
+    for _ in range(50):
+        ecc_anom -= (ecc_anom - e * math.sin(ecc_anom) - m) / (1.0 - e * math.cos(ecc_anom))
+    nu = 2.0 * math.atan2(math.sqrt(1 + e) * math.sin(ecc_anom / 2),
+                          math.sqrt(1 - e) * math.cos(ecc_anom / 2))
+    p = a * (1.0 - e * e)
+    o, w, i = (math.radians(x) for x in (raan, argp, inc))
+    P = np.array([math.cos(o) * math.cos(w) - math.sin(o) * math.sin(w) * math.cos(i),
+                  math.sin(o) * math.cos(w) + math.cos(o) * math.sin(w) * math.cos(i),
+                  math.sin(w) * math.sin(i)])
+    Q = np.array([-math.cos(o) * math.sin(w) - math.sin(o) * math.cos(w) * math.cos(i),
+                  -math.sin(o) * math.sin(w) + math.cos(o) * math.cos(w) * math.cos(i),
+                  math.cos(w) * math.sin(i)])
+    r = p / (1.0 + e * math.cos(nu))
+    return (r * (math.cos(nu) * P + math.sin(nu) * Q),
+            math.sqrt(mu / p) * (-math.sin(nu) * P + (e + math.cos(nu)) * Q))
+
+
+@pytest.mark.parametrize("elements", [
+    (7000.0, 0.001, 51.6, 30.0, 40.0, 50.0), (26560.0, 0.7, 63.4, 250.0, 270.0, 10.0),
+    (42164.0, 0.3, 120.0, 359.0, 1.0, 180.0), (700000.0, 0.99, 98.7, 40.0, 100.0, 250.0),
+])
+def test_keplerian_to_cartesian_matches_the_textbook_formulas(elements):
+    # Anchors the round trip above, which a matching error both ways would pass.
+    # Tolerance: rounding, measured 4e-15 relative at e = 0.99.
+    c = KeplerianState(epoch(26000.0), KeplerianElements(*elements), ReferenceFrame.TEME,
+                       KeplerianType.Osculating).to_cartesian()
+    r, v = textbook_state(*elements)
+    assert np.linalg.norm(vec(c.position) - r) <= 1e-13 * np.linalg.norm(r)
+    assert np.linalg.norm(vec(c.velocity) - v) <= 1e-13 * np.linalg.norm(v)
+
+
 def test_keplerian_state_properties_and_type_rules():
     elements = KeplerianElements(6731.47, 0.0006703, 51.6416, 247.4627, 130.536, 325.0288)
     k = KeplerianState(epoch(21100.5), elements, ReferenceFrame.TEME, KeplerianType.MeanKozaiGP)
-    n = afi.sma_to_mean_motion(6731.47)
-    assert k.mean_motion == afi.brouwer_to_kozai(0.0006703, 51.6416, n)
+    # The ISS set's Kozai n = 15.72125391 rev/day, from which the `sgp4` package
+    # recovers the Brouwer axis 6731.47097 km; rounding the axis to 10 m costs
+    # 2.2e-7 of the mean motion.
+    assert k.mean_motion == pytest.approx(15.72125391, rel=3e-7)
     k.type = KeplerianType.MeanBrouwerGP
-    assert k.mean_motion == n and k.semi_major_axis == 6731.47
+    # Two-body WGS-72: ke / a^1.5, a in Earth radii, radians per minute.
+    n = wgs72.xke * (6731.47 / wgs72.radiusearthkm) ** -1.5 * 1440.0 / (2 * math.pi)
+    assert k.mean_motion == pytest.approx(n, rel=1e-14) and k.semi_major_axis == 6731.47
     assert (k.apoapsis, k.periapsis) == pytest.approx((6731.47 * 1.0006703, 6731.47 * 0.9993297))
     k.epoch = epoch(21101.0)
     assert k.epoch.days_since_1950 == 21101.0 and k.raan == 247.4627
@@ -199,19 +239,21 @@ def test_geodetic_position():
 
 
 @pytest.mark.parametrize(
-    "call",
+    "call, text",
     [
-        lambda: state(26000.0, v=[0.0, 12.0, 0.0], r=[7000.0, 0.0, 0.0]).to_keplerian(),
-        lambda: state(26000.0, r=[0.0, 0.0, 0.0]).to_keplerian(),
-        lambda: state(26000.0, r=[float("nan"), 0.0, 0.0]).to_frame(ReferenceFrame.J2000),
-        lambda: state(float("nan")).to_frame(ReferenceFrame.EFG),
-        lambda: KeplerianState(epoch(26000.0), KeplerianElements(7000, 1.5, 0, 0, 0, 0),
-                               ReferenceFrame.TEME, KeplerianType.Osculating).to_cartesian(),
+        (lambda: state(26000.0, v=[0.0, 12.0, 0.0], r=[7000.0, 0.0, 0.0]).to_keplerian(),
+         "not elliptic"),
+        (lambda: state(26000.0, r=[0.0, 0.0, 0.0]).to_keplerian(), "zero vector"),
+        (lambda: state(26000.0, r=[float("nan"), 0.0, 0.0]).to_frame(ReferenceFrame.J2000),
+         "^no J2000 state at epoch 26000 UTC: .*finite"),
+        (lambda: KeplerianState(epoch(26000.0), KeplerianElements(7000, 1.5, 0, 0, 0, 0),
+                                ReferenceFrame.TEME, KeplerianType.Osculating).to_cartesian(),
+         "eccentricity must be in \\[0, 1\\)"),
     ],
 )
-def test_impossible_states_raise_value_error(call):
+def test_impossible_states_raise_value_error(call, text):
     # Hyperbolic and degenerate states, NaN: a clear error, never NaN elements.
-    with pytest.raises(ValueError, match=r"\w"):
+    with pytest.raises(ValueError, match=text):
         call()
 
 

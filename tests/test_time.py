@@ -96,11 +96,12 @@ def test_argument_errors_name_the_argument():
 
 # ---- TimeSpan ----------------------------------------------------------------
 
+# The reciprocals are the doubles nearest 1/24, 1/1440 and 1/86400 day.
 @pytest.mark.parametrize("make, amount, days", [
     (TimeSpan.from_days, -2.5, -2.5),
-    (TimeSpan.from_hours, 6.0, 6.0 * 0.041666666666666664),
-    (TimeSpan.from_minutes, 90.0, 90.0 * 0.0006944444444444445),
-    (TimeSpan.from_seconds, 86400.0, 86400.0 * 1.1574074074074073e-05),
+    (TimeSpan.from_hours, 6.0, 6.0 * (1.0 / 24.0)),
+    (TimeSpan.from_minutes, 90.0, 90.0 * (1.0 / 1440.0)),
+    (TimeSpan.from_seconds, 86400.0, 86400.0 * (1.0 / 86400.0)),
 ])
 def test_span_constructors_multiply_by_reciprocals(make, amount, days):
     span = make(amount)
@@ -265,6 +266,7 @@ def test_epoch_difference_converts_the_right_operand():
     assert (e_utc - e_tai).in_seconds() == pytest.approx(0.0, abs=1e-6)
     assert (e_tai - e_utc).in_seconds() == pytest.approx(0.0, abs=1e-6)
     same_count = Epoch.from_days_since_1950(e_utc.days_since_1950, TS.TAI)
+    # TAI-UTC has been 37 s since the leap second at the end of 2016.
     assert (e_utc - same_count).in_seconds() == pytest.approx(37.0, abs=1e-6)
 
 

@@ -23,6 +23,20 @@ JD_OF_DAY_ZERO = 2433281.5
 DAY = 86400.0
 
 
+@pytest.fixture
+def astropy_eop():
+    """UT1-UTC in seconds from astropy's packaged IERS files at 0h UTC of given MJDs."""
+    from astropy.time import Time
+    from astropy.utils import iers
+
+    with iers.conf.set_temp("auto_download", False), iers.conf.set_temp("auto_max_age", None), \
+            warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        table = iers.earth_orientation_table.get()
+        yield lambda *mjds: [table.ut1_utc(Time(m, format="mjd", scale="utc")).to_value("s")
+                             for m in mjds]
+
+
 def test_functions_in_registration_order():
     assert tf.__all__ == ["time_constants_loaded", "load_time_constants", "ds50_utc_to_ut1",
                           "get_fk4_greenwich_angle", "get_fk5_greenwich_angle",
@@ -55,8 +69,9 @@ def test_argument_errors():
         tf.ymd_components_to_ds50(2024, 1.0, 1, 0, 0, 0.0)
     with pytest.raises(TypeError, match="argument 'ds50_utc'"):
         tf.ds50_utc_to_ut1("27000")
+    # 1950-01-01 is day 1; 74 years of 365 days and 18 leap days (1952-2020) later.
     assert tf.ymd_components_to_ds50(year=2024, month=1, day=1, hour=0, minute=0, second=0) == \
-        tf.ymd_components_to_ds50(2024, 1, 1, 0, 0, 0.0)
+        1.0 + 74 * 365 + 18
 
 
 @pytest.mark.parametrize("function", [tf.ds50_utc_to_ut1, tf.get_fk4_greenwich_angle,
@@ -111,7 +126,7 @@ GOOD_FILE = """\
 """
 
 
-def test_loading_a_file(fresh_python, tmp_path):
+def test_loading_a_file(fresh_python, tmp_path, astropy_eop):
     path = tmp_path / "tcon.txt"
     path.write_text(GOOD_FILE)
     out = fresh_python(textwrap.dedent(f"""
@@ -120,12 +135,18 @@ def test_loading_a_file(fresh_python, tmp_path):
         day = tf.ymd_components_to_ds50(2016, 12, 31, 12, 0, 0.0)
         default_ut1 = tf.ds50_utc_to_ut1(day)
         tf.load_time_constants({str(path)!r})
-        print(before, tf.time_constants_loaded(),
-              round((tf.ds50_utc_to_ut1(day) - day) * 86400, 6),
-              round((default_ut1 - day) * 86400, 4))
-    """))
-    # UT1-TAI runs from -36.4 to -36.402 across the leap second: -0.401 at noon.
-    assert out == "False True -0.401 -0.4082"
+        print(before, tf.time_constants_loaded(), repr((tf.ds50_utc_to_ut1(day) - day) * 86400),
+              repr((default_ut1 - day) * 86400))
+    """)).split()
+    assert out[:2] == ["False", "True"]
+    # Noon between two daily records, interpolated in UT1-TAI, which has no step
+    # at the leap second. Tolerance 1e-6 s: a day count near 24000 resolves 0.3 us.
+    # The file: UT1-TAI runs from -36.4 to -36.402, so UT1-UTC is -0.401 at noon.
+    assert float(out[2]) == pytest.approx(-0.401, abs=1e-6)
+    # The built-in table: astropy's IERS records for the two days.
+    ut1_utc_before, ut1_utc_after = astropy_eop(57753.0, 57754.0)  # MJD of 2016-12-31, 2017-01-01
+    expected = ((ut1_utc_before - 36.0) + (ut1_utc_after - 37.0)) / 2 + 36.0
+    assert float(out[3]) == pytest.approx(expected, abs=1e-6)
 
 
 @pytest.mark.skipif("san.so" in os.environ.get("LD_PRELOAD", ""),

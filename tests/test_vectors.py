@@ -31,6 +31,7 @@ def test_components_and_derived_values():
     ],
 )
 def test_angle(a, b, expected):
+    # Near 0 an arccosine resolves only sqrt(2e-16) = 1.5e-8 rad (measured 2.1e-8).
     assert CartesianVector(*a).angle(CartesianVector(*b)) == pytest.approx(expected, abs=1e-7)
 
 
