@@ -8,7 +8,9 @@
 // periodic terms, 12-hour and 24-hour resonances).
 //
 // Accuracy: matches an independent SGP4 in the same mode to about 1e-8 km in
-// position on the published verification set (see the layer's tests).
+// position on the published verification set, and to about 1e-7 km on the
+// resonant sets, where the resonance integration rounds differently (see the
+// layer's tests).
 #pragma once
 
 #include <vector>
