@@ -42,13 +42,14 @@ float up(double x) { return static_cast<float>(x + std::fabs(x) * 0x1p-22 + 1e-6
 }  // namespace
 
 std::int64_t BroadPhase::cell_index(float x) const {
-  // Clamped so that states absurdly far out still convert (into large boxes).
-  return static_cast<std::int64_t>(std::clamp(std::floor(x * inverse_cell_), -1e12, 1e12));
+  // Clamped so that states absurdly far out still convert (into edge cells:
+  // any non-decreasing map of positions to cells keeps every overlap).
+  return static_cast<std::int64_t>(std::clamp(std::floor(x * inverse_cell_), -0x1p30, 0x1p30));
 }
 
-std::uint64_t BroadPhase::low_corner_cell(const Box& a, const Box& b) const {
-  return pack(cell_index(std::max(a.lo[0], b.lo[0])), cell_index(std::max(a.lo[1], b.lo[1])),
-              cell_index(std::max(a.lo[2], b.lo[2])));
+std::uint64_t BroadPhase::low_corner_cell(const Entry& a, const Entry& b) {
+  return pack(std::max(a.low_cell[0], b.low_cell[0]), std::max(a.low_cell[1], b.low_cell[1]),
+              std::max(a.low_cell[2], b.low_cell[2]));
 }
 
 void BroadPhase::build(const SampleBlock& block, std::size_t k, double seconds,
@@ -102,9 +103,14 @@ void BroadPhase::build(const SampleBlock& block, std::size_t k, double seconds,
       is_large_[b] = 1;
       continue;
     }
+    Entry entry{0, b, box, {static_cast<std::int32_t>(lo[0]), static_cast<std::int32_t>(lo[1]),
+                            static_cast<std::int32_t>(lo[2])}};
     for (std::int64_t i = lo[0]; i <= hi[0]; ++i) {
       for (std::int64_t j = lo[1]; j <= hi[1]; ++j) {
-        for (std::int64_t c = lo[2]; c <= hi[2]; ++c) unsorted_.push_back({pack(i, j, c), b, box});
+        for (std::int64_t c = lo[2]; c <= hi[2]; ++c) {
+          entry.cell = pack(i, j, c);
+          unsorted_.push_back(entry);
+        }
       }
     }
   }

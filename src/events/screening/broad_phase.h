@@ -53,7 +53,7 @@ class BroadPhase {
           if (p.cell != q.cell || !overlap(p.shape, q.shape)) continue;
           // A pair sharing several cells is reported from one: the cell
           // holding the low corner of the boxes' intersection.
-          if (p.cell != low_corner_cell(p.shape, q.shape)) continue;
+          if (p.cell != low_corner_cell(p, q)) continue;
           visit_ordered(visit, p.box, q.box);
         }
       }
@@ -74,6 +74,7 @@ class BroadPhase {
     std::uint64_t cell;
     std::uint32_t box;  // the member's position
     Box shape;
+    std::int32_t low_cell[3];  // the cell coordinates of the box's low corner
   };
 
   template <class Visit>
@@ -89,7 +90,9 @@ class BroadPhase {
            a.lo[2] <= b.hi[2] && b.lo[2] <= a.hi[2];
   }
   std::int64_t cell_index(float x) const;
-  std::uint64_t low_corner_cell(const Box& a, const Box& b) const;
+  // Cell coordinates rise with position, so the intersection's low corner
+  // lies in the cell of the larger low-corner coordinates.
+  static std::uint64_t low_corner_cell(const Entry& a, const Entry& b);
 
   double inverse_cell_ = 1.0;
   std::vector<Chord> chords_;
