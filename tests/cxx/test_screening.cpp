@@ -1,14 +1,20 @@
 // The broad phase of the catalog screening drops only pairs the unfiltered
 // search would drop too: both give the same records, in the same order, on
-// the example catalog; and the screening leaves no key behind. The search's
-// records themselves are held to a brute-force `sgp4` reference on designed
-// encounters in tests/test_close_approach.py.
+// the example catalog; its single-precision chord test passes every pair
+// the double-precision bound passes; and the screening leaves no key behind.
+// The search's records themselves are held to a brute-force `sgp4`
+// reference on designed encounters in tests/test_close_approach.py.
+#include <array>
+#include <cmath>
+#include <random>
 #include <string>
 #include <variant>
 
 #include "bodies/constellation.h"
 #include "check.h"
 #include "events/close_approach_search.h"
+#include "events/screening/near_chords.h"
+#include "events/screening/pair_search.h"
 #include "saal/saal.h"
 
 using namespace qv;
@@ -35,7 +41,73 @@ bool same_records(const CloseApproachReport& x, const CloseApproachReport& y) {
   return true;
 }
 
+// Whether the single-precision test marks the pair of chords a and b, each
+// {start, end} with its reach from `grow_km`.
+bool marked(const std::array<double, 6>& a, const std::array<double, 6>& b, double grow_a,
+            double grow_b) {
+  constexpr std::size_t kColumns = 2 + screening::kNearChordsBlock;
+  std::array<std::array<float, kColumns>, 7> column{};
+  for (int i = 0; i < 6; ++i) {
+    column[i][0] = static_cast<float>(a[i]);
+    column[i][1] = static_cast<float>(b[i]);
+  }
+  auto magnitude = [](const std::array<double, 6>& c) {
+    double m = 0.0;
+    for (double x : c) m = std::max(m, std::fabs(x));
+    return m;
+  };
+  column[6][0] = screening::near_chord_reach(grow_a, magnitude(a));
+  column[6][1] = screening::near_chord_reach(grow_b, magnitude(b));
+  const screening::ChordColumns c{column[0].data(), column[1].data(), column[2].data(),
+                                  column[3].data(), column[4].data(), column[5].data(),
+                                  column[6].data()};
+  std::array<std::uint8_t, kColumns> mark{};
+  screening::mark_near_chords(c, 0, 2, mark.data());
+  return mark[0] == 1;
+}
+
 }  // namespace
+
+TEST(single_precision_chord_test_passes_every_pair_the_bound_passes) {
+  // Chords of a minute in low, geostationary and lunar-distance orbits, the
+  // second placed so that the double-precision bound lands just under or
+  // over the threshold.
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  for (const double radius : {6600.0, 7000.0, 42164.0, 400000.0}) {
+    const double speed = std::sqrt(398600.8 / radius);
+    for (int trial = 0; trial < 20000; ++trial) {
+      std::array<double, 6> a{}, b{};
+      double velocity_a[3], velocity_b[3], offset[3];
+      for (int i = 0; i < 3; ++i) {
+        a[i] = radius * unit(random) / std::sqrt(3.0);
+        velocity_a[i] = speed * unit(random);
+        velocity_b[i] = speed * unit(random);
+        offset[i] = 50.0 * unit(random);
+      }
+      for (int i = 0; i < 3; ++i) {
+        a[3 + i] = a[i] + 60.0 * velocity_a[i];
+        b[i] = a[i] + offset[i];
+        b[3 + i] = b[i] + 60.0 * velocity_b[i];
+      }
+      const double error_a = 4.5 * std::fabs(unit(random)), error_b = 4.5 * std::fabs(unit(random));
+      const double bound =
+          screening::chord_distance_lower_bound(a.data(), a.data() + 3, error_a, b.data(),
+                                                b.data() + 3, error_b);
+      // A threshold a hair above the bound: the bound passes the pair.
+      const double threshold = std::max(bound, 0.0) * (1.0 + 1e-15) + 1e-12;
+      if (bound < threshold) {
+        CHECK(marked(a, b, error_a + 0.5 * threshold, error_b + 0.5 * threshold));
+      }
+      // A threshold well below the bound: the single-precision test drops it.
+      const double slack = 1e-5 * radius + 0.01;
+      if (bound > 2.0 * slack) {
+        const double low = bound - 2.0 * slack;
+        CHECK(!marked(a, b, error_a + 0.5 * low, error_b + 0.5 * low));
+      }
+    }
+  }
+}
 
 TEST(filtered_screening_gives_the_unfiltered_records) {
   Constellation constellation = example_catalog();

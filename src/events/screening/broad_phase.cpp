@@ -16,9 +16,10 @@ namespace {
 constexpr std::int64_t kCellOffset = std::int64_t{1} << 20;
 constexpr std::uint64_t kCellMask = (std::uint64_t{1} << 21) - 1;
 constexpr double kSmallestCellKm = 20.0;
-// Cells 1.5 times the mean box size: the fastest on a 30 000-object catalog
-// (fewer entries per box against more overlap tests per cell).
-constexpr double kCellPerBoxSize = 1.5;
+// Cells twice the mean box size: the fastest on a 30 000-object catalog
+// (fewer entries per box against more pair tests per cell; 1.5 to 3 times
+// are within 5%).
+constexpr double kCellPerBoxSize = 2.0;
 // A box covering more cells than this (a degenerate state far out, moving
 // absurdly fast) is not hashed but tested against every box.
 constexpr double kMostCellsPerBox = 512.0;
@@ -42,13 +43,15 @@ float up(double x) { return static_cast<float>(x + std::fabs(x) * 0x1p-22 + 1e-6
 }  // namespace
 
 std::int64_t BroadPhase::cell_index(float x) const {
-  // Clamped so that states absurdly far out still convert (into large boxes).
-  return static_cast<std::int64_t>(std::clamp(std::floor(x * inverse_cell_), -1e12, 1e12));
+  // Clamped so that states absurdly far out still convert (into edge cells:
+  // any non-decreasing map of positions to cells keeps every overlap).
+  return static_cast<std::int64_t>(std::clamp(std::floor(x * inverse_cell_), -0x1p30, 0x1p30));
 }
 
-std::uint64_t BroadPhase::low_corner_cell(const Box& a, const Box& b) const {
-  return pack(cell_index(std::max(a.lo[0], b.lo[0])), cell_index(std::max(a.lo[1], b.lo[1])),
-              cell_index(std::max(a.lo[2], b.lo[2])));
+std::uint64_t BroadPhase::low_corner_cell(std::uint32_t a, std::uint32_t b) const {
+  const auto& p = low_cell_[a];
+  const auto& q = low_cell_[b];
+  return pack(std::max(p[0], q[0]), std::max(p[1], q[1]), std::max(p[2], q[2]));
 }
 
 void BroadPhase::build(const SampleBlock& block, std::size_t k, double seconds,
@@ -56,6 +59,7 @@ void BroadPhase::build(const SampleBlock& block, std::size_t k, double seconds,
   const std::size_t n = members.size();
   chords_.resize(n);
   boxes_.resize(n);
+  near_.resize(n);
   double extent_sum = 0.0;
   std::size_t boxed = 0;
   for (std::uint32_t m = 0; m < n; ++m) {
@@ -72,21 +76,33 @@ void BroadPhase::build(const SampleBlock& block, std::size_t k, double seconds,
     const Sample& q = block.at(k + 1, s);
     chord.error_km = chord_error_km(p, q, seconds);
     const double grow = chord.error_km + 0.5 * threshold_km;
+    double magnitude = 0.0;
     for (int a = 0; a < 3; ++a) {
       chord.start[a] = p.r[a];
       chord.end[a] = q.r[a];
       box.lo[a] = down(std::min(p.r[a], q.r[a]) - grow);
       box.hi[a] = up(std::max(p.r[a], q.r[a]) + grow);
+      near_[m][a] = static_cast<float>(p.r[a]);
+      near_[m][3 + a] = static_cast<float>(q.r[a]);
+      magnitude = std::max({magnitude, std::fabs(p.r[a]), std::fabs(q.r[a])});
     }
+    near_[m][6] = near_chord_reach(grow, magnitude);
     extent_sum += std::max({box.hi[0] - box.lo[0], box.hi[1] - box.lo[1], box.hi[2] - box.lo[2]});
     ++boxed;
   }
   const double mean_extent = boxed > 0 ? extent_sum / static_cast<double>(boxed) : 1.0;
   inverse_cell_ = 1.0 / std::max(kSmallestCellKm, kCellPerBoxSize * mean_extent);
+  hash_boxes();
+  sort_entries();
+  fill_runs();
+}
 
+void BroadPhase::hash_boxes() {
+  const std::uint32_t n = static_cast<std::uint32_t>(boxes_.size());
   unsorted_.clear();
   large_.clear();
   is_large_.assign(n, 0);
+  low_cell_.resize(n);
   for (std::uint32_t b = 0; b < n; ++b) {
     const Box& box = boxes_[b];
     if (box.lo[0] > box.hi[0]) continue;
@@ -96,6 +112,7 @@ void BroadPhase::build(const SampleBlock& block, std::size_t k, double seconds,
       lo[a] = cell_index(box.lo[a]);
       hi[a] = cell_index(box.hi[a]);
       cells *= static_cast<double>(hi[a] - lo[a]) + 1.0;
+      low_cell_[b][a] = static_cast<std::int32_t>(lo[a]);
     }
     if (!(cells <= kMostCellsPerBox)) {
       large_.push_back(b);
@@ -104,14 +121,15 @@ void BroadPhase::build(const SampleBlock& block, std::size_t k, double seconds,
     }
     for (std::int64_t i = lo[0]; i <= hi[0]; ++i) {
       for (std::int64_t j = lo[1]; j <= hi[1]; ++j) {
-        for (std::int64_t c = lo[2]; c <= hi[2]; ++c) unsorted_.push_back({pack(i, j, c), b, box});
+        for (std::int64_t c = lo[2]; c <= hi[2]; ++c) unsorted_.push_back({pack(i, j, c), b});
       }
     }
   }
+}
 
-  // Counting sort by a hash of the cell: equal cells become adjacent runs
-  // inside their bucket; other cells sharing the bucket are skipped by the
-  // cell comparison of the pair test.
+void BroadPhase::sort_entries() {
+  // Counting sort by a hash of the cell, then each bucket that other cells
+  // share sorted by cell: equal cells become adjacent runs.
   std::uint32_t buckets = 1;
   while (buckets < unsorted_.size()) buckets <<= 1;
   const std::uint32_t mask = buckets - 1;
@@ -121,6 +139,50 @@ void BroadPhase::build(const SampleBlock& block, std::size_t k, double seconds,
   entries_.resize(unsorted_.size());
   scratch_.assign(bucket_start_.begin(), bucket_start_.end() - 1);
   for (const Entry& e : unsorted_) entries_[scratch_[bucket_of(e.cell, mask)]++] = e;
+  for (std::uint32_t b = 0; b < buckets; ++b) {
+    const auto first = entries_.begin() + bucket_start_[b];
+    const auto last = entries_.begin() + bucket_start_[b + 1];
+    const bool mixed = std::any_of(first, last, [&](const Entry& e) { return e.cell != first->cell; });
+    if (mixed) {
+      std::sort(first, last, [](const Entry& x, const Entry& y) { return x.cell < y.cell; });
+    }
+  }
+}
+
+void BroadPhase::fill_runs() {
+  // Only runs of two or more entries hold pairs.
+  const std::size_t count = entries_.size();
+  run_start_.assign(1, 0);
+  scratch_.clear();  // the first entry of each run kept
+  for (std::size_t begin = 0, end = 0; begin < count; begin = end) {
+    end = begin + 1;
+    while (end < count && entries_[end].cell == entries_[begin].cell) ++end;
+    if (end - begin < 2) continue;
+    scratch_.push_back(static_cast<std::uint32_t>(begin));
+    run_start_.push_back(run_start_.back() + static_cast<std::uint32_t>(end - begin));
+  }
+  const std::size_t kept = run_start_.back();
+  for (auto* column : {&sx_, &sy_, &sz_, &ex_, &ey_, &ez_, &reach_}) {
+    column->assign(kept + kNearChordsBlock, 0.0f);
+  }
+  entry_cell_.resize(kept);
+  entry_box_.resize(kept);
+  for (std::size_t r = 0; r < scratch_.size(); ++r) {
+    const std::uint32_t from = scratch_[r];
+    for (std::uint32_t e = run_start_[r]; e < run_start_[r + 1]; ++e) {
+      const Entry& entry = entries_[from + (e - run_start_[r])];
+      const auto& near = near_[entry.box];
+      sx_[e] = near[0];
+      sy_[e] = near[1];
+      sz_[e] = near[2];
+      ex_[e] = near[3];
+      ey_[e] = near[4];
+      ez_[e] = near[5];
+      reach_[e] = near[6];
+      entry_cell_[e] = entry.cell;
+      entry_box_[e] = entry.box;
+    }
+  }
 }
 
 }  // namespace qv::screening

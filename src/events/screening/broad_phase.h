@@ -3,16 +3,20 @@
 // of cells. Two satellites may come within the threshold during the
 // interval only if their boxes overlap: their paths stay within the chord
 // error of their chords, so disjoint grown boxes keep them at least the
-// threshold apart. Boxes are stored in single precision, rounded outwards.
+// threshold apart. Within a cell, the chords of every pair are tested in
+// single precision, many at once (near_chords.h); boxes are stored in single
+// precision, rounded outwards.
 // (Cutting chords into sub-chords, and cells of one box size, both measured
 // slower on a 30 000-object catalog: more entries cost more than the
-// overlap tests they save.)
+// pair tests they save.)
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "events/screening/near_chords.h"
 #include "events/screening/sample_grid.h"
 
 namespace qv::screening {
@@ -39,41 +43,45 @@ class BroadPhase {
   const Chord& chord(std::uint32_t m) const { return chords_[m]; }
 
   // Calls visit(a, b) for every pair of member positions a < b whose boxes
-  // overlap; a pair may be visited more than once.
+  // overlap and whose chords may come within the threshold; a pair may be
+  // visited more than once.
   template <class Visit>
-  void for_each_overlap(const Visit& visit) const {
-    const Entry* entries = entries_.data();
-    const Box* boxes = boxes_.data();
-    for (std::size_t bucket = 0; bucket + 1 < bucket_start_.size(); ++bucket) {
-      const std::uint32_t begin = bucket_start_[bucket], end = bucket_start_[bucket + 1];
-      for (std::uint32_t x = begin; x < end; ++x) {
-        const Entry& p = entries[x];
+  void for_each_near_pair(const Visit& visit) const {
+    const ChordColumns columns{sx_.data(), sy_.data(), sz_.data(), ex_.data(),
+                               ey_.data(), ez_.data(), reach_.data()};
+    thread_local std::vector<std::uint8_t> marks;
+    std::vector<std::uint8_t>& mark = marks;
+    for (std::size_t r = 0; r + 1 < run_start_.size(); ++r) {
+      const std::uint32_t begin = run_start_[r], end = run_start_[r + 1];
+      if (mark.size() < end - begin + kNearChordsBlock) mark.resize(end - begin + kNearChordsBlock);
+      for (std::uint32_t x = begin; x + 1 < end; ++x) {
+        mark_near_chords(columns, x, end, mark.data());
+        const Box& p = boxes_[entry_box_[x]];
         for (std::uint32_t y = x + 1; y < end; ++y) {
-          const Entry& q = entries[y];
-          if (p.cell != q.cell || !overlap(p.shape, q.shape)) continue;
+          if (mark[y - x - 1] == 0) continue;
+          const std::uint32_t a = entry_box_[x], b = entry_box_[y];
+          if (!overlap(p, boxes_[b])) continue;
           // A pair sharing several cells is reported from one: the cell
           // holding the low corner of the boxes' intersection.
-          if (p.cell != low_corner_cell(p.shape, q.shape)) continue;
-          visit_ordered(visit, p.box, q.box);
+          if (entry_cell_[x] != low_corner_cell(a, b)) continue;
+          visit_ordered(visit, a, b);
         }
       }
     }
     // Boxes too large to hash meet every box directly.
     for (const std::uint32_t l : large_) {
       for (std::uint32_t m = 0; m < boxes_.size(); ++m) {
-        if (m == l || (is_large_[m] && m < l) || !overlap(boxes[l], boxes[m])) continue;
+        if (m == l || (is_large_[m] && m < l) || !overlap(boxes_[l], boxes_[m])) continue;
         visit_ordered(visit, l, m);
       }
     }
   }
 
  private:
-  // The box is copied into each of its cell entries, so that the pair
-  // tests read memory in order.
+  // A box's entry in one cell, before sorting.
   struct Entry {
     std::uint64_t cell;
     std::uint32_t box;  // the member's position
-    Box shape;
   };
 
   template <class Visit>
@@ -89,15 +97,27 @@ class BroadPhase {
            a.lo[2] <= b.hi[2] && b.lo[2] <= a.hi[2];
   }
   std::int64_t cell_index(float x) const;
-  std::uint64_t low_corner_cell(const Box& a, const Box& b) const;
+  // Cell coordinates rise with position, so the intersection's low corner
+  // lies in the cell of the larger low-corner coordinates.
+  std::uint64_t low_corner_cell(std::uint32_t a, std::uint32_t b) const;
+  void hash_boxes();
+  void sort_entries();
+  void fill_runs();
 
   double inverse_cell_ = 1.0;
   std::vector<Chord> chords_;
   std::vector<Box> boxes_;  // empty (lo > hi) for unusable members
+  std::vector<std::array<std::int32_t, 3>> low_cell_;  // cell of each box's low corner
+  std::vector<std::array<float, 7>> near_;  // single-precision chord and reach of each box
   std::vector<Entry> unsorted_;
   std::vector<Entry> entries_;
   std::vector<std::uint32_t> bucket_start_;
   std::vector<std::uint32_t> scratch_;
+  // The sorted entries, as columns; runs of one cell are adjacent.
+  std::vector<float> sx_, sy_, sz_, ex_, ey_, ez_, reach_;
+  std::vector<std::uint64_t> entry_cell_;
+  std::vector<std::uint32_t> entry_box_;
+  std::vector<std::uint32_t> run_start_;
   std::vector<std::uint32_t> large_;
   std::vector<std::uint8_t> is_large_;
 };

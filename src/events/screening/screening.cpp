@@ -220,11 +220,12 @@ std::vector<PairApproach> screen_all_pairs(const std::vector<Target>& targets,
       // A reference taken once: each use of a thread_local name costs a lookup.
       BroadPhase& broad = broad_phase;
       broad.build(block, k, seconds, d, members);
-      broad.for_each_overlap([&](std::uint32_t a, std::uint32_t b) {
+      broad.for_each_near_pair([&](std::uint32_t a, std::uint32_t b) {
         ++log.visits;
         if (same_side(a, b)) return;
-        // The bound on the compact chords first (the same numbers the
-        // search reads from the samples): it drops most overlaps.
+        // The bound in double precision on the compact chords (the same
+        // numbers the search reads from the samples) settles what the
+        // single-precision test let through at its edge.
         const Chord& ca = broad.chord(a);
         const Chord& cb = broad.chord(b);
         if (!(chord_distance_lower_bound(ca.start, ca.end, ca.error_km, cb.start, cb.end,
