@@ -99,6 +99,17 @@ TEST(sgp4_batch_times_match_per_call) {
       any_failure = any_failure || s.errors[i] != 0;
     }
     CHECK((r != 0) == any_failure);
+    // The interleaved variant holds the very same numbers.
+    std::vector<double> states(6 * days.size(), -1.0);
+    std::vector<int> codes(days.size(), -1);
+    CHECK(saal::Sgp4PropDs50UtcBatchStates(sat.key, static_cast<int>(days.size()), days.data(),
+                                           states.data(), codes.data()) == r);
+    for (std::size_t i = 0; i < days.size(); ++i) {
+      const double* state = &states[6 * i];
+      CHECK(codes[i] == s.errors[i] && state[0] == s.x[i] && state[1] == s.y[i] &&
+            state[2] == s.z[i] && state[3] == s.vx[i] && state[4] == s.vy[i] &&
+            state[5] == s.vz[i]);
+    }
     saal::Sgp4RemoveSat(sat.key);
     saal::TleRemoveSat(sat.key);
   }
@@ -184,6 +195,10 @@ TEST(sgp4_batch_reports_failures_and_bad_keys) {
   CHECK(saal::Sgp4PropDs50UtcBatch(decaying.key, 2, days, s.x.data(), s.y.data(), s.z.data(),
                                    s.vx.data(), s.vy.data(), s.vz.data(), s.errors.data()) != 0);
   CHECK(s.x[0] == 0.0);
+  double states[12] = {1.0};
+  CHECK(saal::Sgp4PropDs50UtcBatchStates(decaying.key, 2, days, states, s.errors.data()) != 0);
+  CHECK(states[0] == 0.0 && s.errors[0] == 0);
+  CHECK(saal::Sgp4PropDs50UtcBatchStates(decaying.key, 2, days, nullptr, s.errors.data()) != 0);
   saal::Sgp4RemoveSat(decaying.key);
   saal::TleRemoveSat(decaying.key);
 }

@@ -32,8 +32,10 @@ constexpr std::size_t kFewTimes = 32;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The layer's structure-of-arrays outputs for one task, kept per thread.
+// The layer's outputs for one task, kept per thread: interleaved states
+// (one satellite at many times) or columns (pairs).
 struct Columns {
+  std::vector<double> states;
   std::vector<double> x, y, z, vx, vy, vz;
   std::vector<int> errors;
   std::vector<Key> keys;
@@ -116,28 +118,77 @@ bool failed_as_whole(int result, const Columns& c, std::size_t n) {
                                     [](int e) { return e == 0; });
 }
 
+// The interleaved states and codes of one call, `n` entries, into the
+// destination: entry j to entry_of(j), turned by the map of time time_of(j).
+// One loop per kind of destination, so that nothing is decided per entry.
+template <bool kStream, bool kRotate, class EntryOf, class TimeOf>
+void write_states(const double* states, const int* errors, std::size_t n,
+                  const EntryOf& entry_of, const TimeOf& time_of, const Rotation& rotation,
+                  const Destination& d) {
+  constexpr double kFailed[kStateSize] = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+  for (std::size_t j = 0; j < n; ++j) {
+    const std::size_t entry = entry_of(j);
+    const double* value = states + kStateSize * j;
+    double turned[kStateSize];
+    if (errors[j] != 0) {
+      value = kFailed;
+    } else if constexpr (kRotate) {
+      rotation.maps[rotation.index[time_of(j)]].apply(value, value + 3, turned, turned + 3);
+      value = turned;
+    }
+    d.errors[entry] = static_cast<std::uint8_t>(errors[j]);
+    double* state = d.states + entry * kStateSize;
+    if constexpr (kStream) {
+      _mm_stream_pd(state, _mm_loadu_pd(value));
+      _mm_stream_pd(state + 2, _mm_loadu_pd(value + 2));
+      _mm_stream_pd(state + 4, _mm_loadu_pd(value + 4));
+    } else {
+      std::copy_n(value, kStateSize, state);
+    }
+  }
+}
+
 // One satellite at `n` (at most kTimesPerTask) times: time j is times[j],
 // written to entry entry_of(j) and turned by the map of time time_of(j).
+// `contiguous` when entry_of(j) is entry_of(0) + j.
 template <class EntryOf, class TimeOf>
 void satellite_at(Key key, const double* times, std::size_t n, const EntryOf& entry_of,
-                  const TimeOf& time_of, const Rotation& rotation, const Destination& d) {
+                  const TimeOf& time_of, bool contiguous, const Rotation& rotation,
+                  const Destination& d) {
   Columns& c = columns();
-  c.resize(n);
-  const int result =
-      key == kNoKey ? 1
-                    : saal::Sgp4PropDs50UtcBatch(key, static_cast<int>(n), times, c.x.data(),
-                                                 c.y.data(), c.z.data(), c.vx.data(),
-                                                 c.vy.data(), c.vz.data(), c.errors.data());
-  if (key == kNoKey || failed_as_whole(result, c, n)) {
+  c.errors.resize(n);
+  const int count = static_cast<int>(n);
+  // States that need no turning and no streaming go straight to their place.
+  const bool in_place = contiguous && !d.stream && !rotation.active();
+  double* states = d.states + entry_of(0) * kStateSize;
+  if (!in_place) {
+    c.states.resize(n * kStateSize);
+    states = c.states.data();
+  }
+  const int result = key == kNoKey ? 1
+                                   : saal::Sgp4PropDs50UtcBatchStates(key, count, times, states,
+                                                                      c.errors.data());
+  if (key == kNoKey ||
+      (result != 0 && std::all_of(c.errors.begin(), c.errors.end(), [](int e) { return e == 0; }))) {
+    // Failed as a whole (an unknown key).
+    std::fill(c.errors.begin(), c.errors.end(), static_cast<int>(StateCode::kNoPropagator));
+  }
+  if (in_place) {
     for (std::size_t j = 0; j < n; ++j) {
-      write_failure(d, entry_of(j), static_cast<std::uint8_t>(StateCode::kNoPropagator));
+      d.errors[entry_of(j)] = static_cast<std::uint8_t>(c.errors[j]);
+      if (c.errors[j] != 0) std::fill_n(states + kStateSize * j, kStateSize, kNaN);
     }
     return;
   }
-  for (std::size_t j = 0; j < n; ++j) {
-    const FrameMap* map =
-        rotation.active() ? &rotation.maps[rotation.index[time_of(j)]] : nullptr;
-    write_entry(c, j, map, d, entry_of(j));
+  const bool rotate = rotation.active();
+  if (d.stream && rotate) {
+    write_states<true, true>(states, c.errors.data(), n, entry_of, time_of, rotation, d);
+  } else if (d.stream) {
+    write_states<true, false>(states, c.errors.data(), n, entry_of, time_of, rotation, d);
+  } else if (rotate) {
+    write_states<false, true>(states, c.errors.data(), n, entry_of, time_of, rotation, d);
+  } else {
+    write_states<false, false>(states, c.errors.data(), n, entry_of, time_of, rotation, d);
   }
 }
 
@@ -147,7 +198,7 @@ void satellite_times(Key key, const double* ds50_utc, std::size_t first, std::si
                      const Rotation& rotation, const Destination& d, std::size_t entry) {
   satellite_at(
       key, ds50_utc + first, n, [entry](std::size_t j) { return entry + j; },
-      [first](std::size_t j) { return first + j; }, rotation, d);
+      [first](std::size_t j) { return first + j; }, true, rotation, d);
 }
 
 // The gathered pairs c.keys[j] at c.times[j] into the columns; a key the
@@ -284,7 +335,7 @@ void grouped_pairs(std::span<const Key> keys, std::span<const double> ds50_utc,
     c.times.resize(last - first);
     for (std::size_t j = 0; j < last - first; ++j) c.times[j] = ds50_utc[pairs[j]];
     const auto pair = [pairs](std::size_t j) { return pairs[j]; };
-    satellite_at(keys[pairs[0]], c.times.data(), last - first, pair, pair, rotation, d);
+    satellite_at(keys[pairs[0]], c.times.data(), last - first, pair, pair, false, rotation, d);
     _mm_sfence();
   });
 }

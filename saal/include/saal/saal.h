@@ -307,6 +307,10 @@ int XpGetNativeElts(Key sat_key, double mean_kep[6], double osc_kep[6], double d
 // One satellite at many UTC times:
 int Sgp4PropDs50UtcBatch(Key sat_key, int count, const double* ds50_utc, double* x, double* y,
                          double* z, double* vx, double* vy, double* vz, int* errors_out);
+// The same with the states interleaved: states[6 * i + k] holds x y z vx vy vz
+// of entry i (6 * count values).
+int Sgp4PropDs50UtcBatchStates(Key sat_key, int count, const double* ds50_utc, double* states,
+                               int* errors_out);
 // Many satellites at one UTC time:
 int Sgp4PropSatsDs50UtcBatch(int count, const Key* sat_keys, double* x, double* y, double* z,
                              double* vx, double* vy, double* vz, int* errors_out,

@@ -107,18 +107,21 @@ void set_lane_node(LaneTimes& T, int i, double atime, double xli, double xni, do
 
 namespace {
 
-using Kernel = void (*)(const Lanes&, const LaneTimes&, const BlockKind&, Outputs&);
+struct Kernel {
+  void (*propagate)(const Lanes&, const LaneTimes&, const BlockKind&, Outputs&);
+  bool (*interleave)(const Outputs&, int, double*, int*);
+};
 
-Kernel kernel() {
+const Kernel& kernel() {
   static const Kernel chosen = [] {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw")) {
-      return &avx512::propagate_block;
+      return Kernel{&avx512::propagate_block, &avx512::interleave_block};
     }
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
-               ? &avx2::propagate_block
-               : &generic::propagate_block;
+               ? Kernel{&avx2::propagate_block, &avx2::interleave_block}
+               : Kernel{&generic::propagate_block, &generic::interleave_block};
   }();
   return chosen;
 }
@@ -127,18 +130,22 @@ void set_node(LaneTimes& T, int i, const ResonanceNode& n) {
   set_lane_node(T, i, n.atime, n.xli, n.xni, n.xndt, n.xnddt, n.xldot);
 }
 
+// Six columns, or (when `states` is set) one array of interleaved states.
 struct OutputArrays {
   double *x, *y, *z, *vx, *vy, *vz;
   int* errors;
+  double* states = nullptr;
 };
 
 bool valid_outputs(const OutputArrays& o) {
+  if (o.states) return o.errors != nullptr;
   return o.x && o.y && o.z && o.vx && o.vy && o.vz && o.errors;
 }
 
 void clear(const OutputArrays& o, int count) {
+  if (o.states) std::fill_n(o.states, 6 * static_cast<std::size_t>(count), 0.0);
   for (int i = 0; i < count; ++i) {
-    o.x[i] = o.y[i] = o.z[i] = o.vx[i] = o.vy[i] = o.vz[i] = 0.0;
+    if (!o.states) o.x[i] = o.y[i] = o.z[i] = o.vx[i] = o.vy[i] = o.vz[i] = 0.0;
     o.errors[i] = 0;
   }
 }
@@ -147,25 +154,41 @@ void clear(const OutputArrays& o, int count) {
 void store(const Outputs& out, int lanes, const int* index, const OutputArrays& o) {
   for (int j = 0; j < lanes; ++j) {
     const int i = index[j];
+    o.errors[i] = static_cast<int>(out.error[j]);
+    if (o.states) {
+      const double state[6] = {out.x[j], out.y[j], out.z[j], out.vx[j], out.vy[j], out.vz[j]};
+      std::copy_n(state, 6, o.states + 6 * static_cast<std::size_t>(i));
+      continue;
+    }
     o.x[i] = out.x[j];
     o.y[i] = out.y[j];
     o.z[i] = out.z[j];
     o.vx[i] = out.vx[j];
     o.vy[i] = out.vy[j];
     o.vz[i] = out.vz[j];
-    o.errors[i] = static_cast<int>(out.error[j]);
   }
 }
 
-// Copies `lanes` results to the output entries `first..first + lanes`.
-void store_range(const Outputs& out, int lanes, int first, const OutputArrays& o) {
+// Copies `lanes` results to the output entries `first..first + lanes`;
+// true when any of them failed.
+bool store_range(const Kernel& k, const Outputs& out, int lanes, int first,
+                 const OutputArrays& o) {
+  if (o.states) {
+    return k.interleave(out, lanes, o.states + 6 * static_cast<std::size_t>(first),
+                        o.errors + first);
+  }
   std::copy_n(out.x, lanes, o.x + first);
   std::copy_n(out.y, lanes, o.y + first);
   std::copy_n(out.z, lanes, o.z + first);
   std::copy_n(out.vx, lanes, o.vx + first);
   std::copy_n(out.vy, lanes, o.vy + first);
   std::copy_n(out.vz, lanes, o.vz + first);
-  for (int j = 0; j < lanes; ++j) o.errors[first + j] = static_cast<int>(out.error[j]);
+  bool failed = false;
+  for (int j = 0; j < lanes; ++j) {
+    o.errors[first + j] = static_cast<int>(out.error[j]);
+    failed = failed || out.error[j] != 0.0;
+  }
+  return failed;
 }
 
 // Blocks of satellites that need the same stages run only those: near
@@ -186,28 +209,32 @@ int first_error(const int* errors, int count) {
 }  // namespace
 }  // namespace sgp4::batch
 
-int Sgp4PropDs50UtcBatch(Key sat_key, int count, const double* ds50_utc, double* x, double* y,
-                         double* z, double* vx, double* vy, double* vz, int* errors_out) {
-  using namespace sgp4::batch;
-  constexpr const char* kCaller = "Sgp4PropDs50UtcBatch";
-  const OutputArrays o{x, y, z, vx, vy, vz, errors_out};
+namespace sgp4::batch {
+namespace {
+
+// One satellite at `count` times into `o`.
+int propagate_times(Key sat_key, int count, const double* ds50_utc, const OutputArrays& o,
+                    const char* caller) {
   if (count < 0 || (count > 0 && (ds50_utc == nullptr || !valid_outputs(o)))) {
-    return detail::fail(std::string(kCaller) + ": negative count or missing array");
+    return detail::fail(std::string(caller) + ": negative count or missing array");
   }
   // Every entry is written below; the outputs are cleared only on the
   // failures that return before.
-  const auto row = sgp4::find_row(sat_key, kCaller);
+  const auto row = find_row(sat_key, caller);
   if (!row) {
     clear(o, count);
     return 1;
   }
-  const sgp4::Model& m = row->model;
-  for (int i = 0; i < count; ++i) {
-    if (!std::isfinite(ds50_utc[i])) {
-      clear(o, count);
-      return detail::fail(std::string(kCaller) + ": time " + std::to_string(i) +
-                          " is not a finite number");
-    }
+  const Model& m = row->model;
+  bool finite = true;
+  for (int i = 0; i < count; ++i) finite = finite && std::isfinite(ds50_utc[i]);
+  if (!finite) {
+    const int bad = static_cast<int>(
+        std::find_if(ds50_utc, ds50_utc + count, [](double d) { return !std::isfinite(d); }) -
+        ds50_utc);
+    clear(o, count);
+    return detail::fail(std::string(caller) + ": time " + std::to_string(bad) +
+                        " is not a finite number");
   }
 
   const bool resonant = m.deep_space && m.ds.resonance != 0;
@@ -215,23 +242,43 @@ int Sgp4PropDs50UtcBatch(Key sat_key, int count, const double* ds50_utc, double*
   Lanes lanes;
   for (int j = 0; j < kBlock; ++j) set_lane_model(lanes, j, m, kind);
   LaneTimes times{};
-  const Kernel propagate = kernel();
+  const Kernel& k = kernel();
   Outputs out;
+  bool failed = false;
   for (int offset = 0; offset < count; offset += kBlock) {
     const int used = std::min(kBlock, count - offset);
-    for (int j = 0; j < kBlock; ++j) {
-      const double ds50 = ds50_utc[offset + std::min(j, used - 1)];
-      times.t[j] = (ds50 - m.epoch_ds50_utc) * kMinutesPerDay;
-      if (resonant) set_node(times, j, sgp4::resonance_node(m, times.t[j]));
+    const double* block = ds50_utc + offset;
+    for (int j = 0; j < used; ++j) times.t[j] = (block[j] - m.epoch_ds50_utc) * kMinutesPerDay;
+    for (int j = used; j < kBlock; ++j) times.t[j] = times.t[used - 1];
+    if (resonant) {
+      for (int j = 0; j < kBlock; ++j) set_node(times, j, resonance_node(m, times.t[j]));
     }
-    propagate(lanes, times, kind, out);
-    store_range(out, used, offset, o);
+    k.propagate(lanes, times, kind, out);
+    failed = store_range(k, out, used, offset, o) || failed;
   }
-  const int first_failure = first_error(errors_out, count);
-  if (first_failure < 0) return 0;
+  if (!failed) return 0;
+  const int first_failure = first_error(o.errors, count);
   const double minutes = (ds50_utc[first_failure] - m.epoch_ds50_utc) * kMinutesPerDay;
-  return detail::fail(sgp4::failure_message(
-      kCaller, *row, minutes, static_cast<sgp4::Failure>(errors_out[first_failure])));
+  return detail::fail(failure_message(caller, *row, minutes,
+                                      static_cast<Failure>(o.errors[first_failure])));
+}
+
+}  // namespace
+}  // namespace sgp4::batch
+
+int Sgp4PropDs50UtcBatch(Key sat_key, int count, const double* ds50_utc, double* x, double* y,
+                         double* z, double* vx, double* vy, double* vz, int* errors_out) {
+  return sgp4::batch::propagate_times(sat_key, count, ds50_utc,
+                                      {x, y, z, vx, vy, vz, errors_out},
+                                      "Sgp4PropDs50UtcBatch");
+}
+
+int Sgp4PropDs50UtcBatchStates(Key sat_key, int count, const double* ds50_utc, double* states,
+                               int* errors_out) {
+  return sgp4::batch::propagate_times(
+      sat_key, count, ds50_utc,
+      {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, errors_out, states},
+      "Sgp4PropDs50UtcBatchStates");
 }
 
 namespace sgp4::batch {
@@ -320,7 +367,7 @@ int propagate_set(const PreparedSet& set, const double* ds50_utc, bool one_time,
       return detail::fail(std::string(caller) + ": " + which + " is not a finite number");
     }
   }
-  const Kernel propagate = kernel();
+  const Kernel& k = kernel();
   Lanes lanes;
   LaneTimes times{};
   Outputs out;
@@ -336,7 +383,7 @@ int propagate_set(const PreparedSet& set, const double* ds50_utc, bool one_time,
       times.t[j] = (time_of(index[lane]) - m.epoch_ds50_utc) * kMinutesPerDay;
       if (m.deep_space && m.ds.resonance != 0) set_node(times, j, resonance_node(m, times.t[j]));
     }
-    propagate(packed ? set.blocks[b] : lanes, times, kind, out);
+    k.propagate(packed ? set.blocks[b] : lanes, times, kind, out);
     store(out, used, index, o);
   }
   const int first_failure = first_error(o.errors, count);

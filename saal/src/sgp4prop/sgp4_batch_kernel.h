@@ -63,19 +63,23 @@ void set_lane_model(Lanes& lanes, int i, const Model& model,
 void set_lane_node(LaneTimes& times, int i, double atime, double xli, double xni, double xndt,
                    double xnddt, double xldot);
 
-// Propagates all kBlock lanes (unused lanes must still hold a valid model
-// and time, e.g. copies of lane 0's).
+// propagate_block propagates all kBlock lanes (unused lanes must still hold
+// a valid model and time, e.g. copies of lane 0's). interleave_block writes
+// the first `used` lanes as states[6 * j + k] (x y z vx vy vz) and their
+// codes, and tells whether any lane failed.
+#define SAAL_SGP4_KERNEL_ENTRIES                                                          \
+  void propagate_block(const Lanes& lanes, const LaneTimes& times, const BlockKind& kind, \
+                       Outputs& out);                                                     \
+  bool interleave_block(const Outputs& out, int used, double* states, int* errors);
 namespace avx512 {
-void propagate_block(const Lanes& lanes, const LaneTimes& times, const BlockKind& kind,
-                     Outputs& out);
+SAAL_SGP4_KERNEL_ENTRIES
 }
 namespace avx2 {
-void propagate_block(const Lanes& lanes, const LaneTimes& times, const BlockKind& kind,
-                     Outputs& out);
+SAAL_SGP4_KERNEL_ENTRIES
 }
 namespace generic {
-void propagate_block(const Lanes& lanes, const LaneTimes& times, const BlockKind& kind,
-                     Outputs& out);
+SAAL_SGP4_KERNEL_ENTRIES
 }
+#undef SAAL_SGP4_KERNEL_ENTRIES
 
 }  // namespace saal::sgp4::batch
