@@ -8,7 +8,6 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -143,7 +142,8 @@ void write_states(const double* states, const int* errors, std::size_t n,
       _mm_stream_pd(state + 2, _mm_loadu_pd(value + 2));
       _mm_stream_pd(state + 4, _mm_loadu_pd(value + 4));
     } else {
-      std::copy_n(value, kStateSize, state);
+      // Element by element: a copy of unknown overlap became a call per state.
+      for (std::size_t k = 0; k < kStateSize; ++k) state[k] = value[k];
     }
   }
 }
@@ -292,21 +292,67 @@ struct PairGroups {
 // Worth it from this many pairs per satellite on average.
 constexpr std::size_t kPairsPerSatellite = 8;
 
+// Keys numbered in order of first appearance: an open-addressing table
+// (linear probing, kept at most half full), a lookup per pair being the
+// whole cost of grouping.
+class GroupNumbers {
+ public:
+  GroupNumbers() : slots_(kFirstSlots) {}
+  std::uint32_t size() const { return count_; }
+
+  // The number of `key`, a new one if it is not there yet.
+  std::uint32_t find_or_add(Key key) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = slot(key);; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.group_plus_one == 0) {
+        s = {key, ++count_};
+        if (2 * count_ > slots_.size()) grow();
+        return count_ - 1;
+      }
+      if (s.key == key) return s.group_plus_one - 1;
+    }
+  }
+
+ private:
+  struct Slot {
+    Key key = 0;
+    std::uint32_t group_plus_one = 0;  // 0: empty
+  };
+  static constexpr std::size_t kFirstSlots = 1024;
+
+  std::size_t slot(Key key) const {
+    const auto mixed = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<std::size_t>(mixed >> 32) & (slots_.size() - 1);
+  }
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (s.group_plus_one == 0) continue;
+      std::size_t i = slot(s.key);
+      while (slots_[i].group_plus_one != 0) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::uint32_t count_ = 0;
+};
+
 std::optional<PairGroups> group_pairs(std::span<const Key> keys) {
   const std::size_t n = keys.size();
   const std::size_t most_groups = n / kPairsPerSatellite;
-  std::unordered_map<Key, std::uint32_t> group_of;
-  group_of.reserve(std::min<std::size_t>(most_groups, 1 << 16));
+  GroupNumbers group_of;
   std::vector<std::uint32_t> group(n);
   for (std::size_t i = 0; i < n; ++i) {
     if (i > 0 && keys[i] == keys[i - 1]) {
       group[i] = group[i - 1];
       continue;
     }
-    const auto [at, added] =
-        group_of.try_emplace(keys[i], static_cast<std::uint32_t>(group_of.size()));
-    if (added && group_of.size() > most_groups) return std::nullopt;
-    group[i] = at->second;
+    group[i] = group_of.find_or_add(keys[i]);
+    if (group_of.size() > most_groups) return std::nullopt;
   }
   PairGroups out;
   out.start.assign(group_of.size() + 1, 0);
@@ -390,6 +436,10 @@ Result<Rotation> rotation_to(ReferenceFrame frame, std::span<const double> ds50_
 }  // namespace
 
 Status check_times(std::span<const double> ds50_utc) {
+  // A test without a branch per time, then the search only on failure.
+  bool finite = true;
+  for (double day : ds50_utc) finite &= std::fabs(day) <= std::numeric_limits<double>::max();
+  if (finite) return ok_status();
   for (std::size_t i = 0; i < ds50_utc.size(); ++i) {
     if (!std::isfinite(ds50_utc[i])) {
       return fail("epoch " + std::to_string(i) + " is not a finite number");
