@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,8 +127,14 @@ const Kernel& kernel() {
   return chosen;
 }
 
+// set_lane_node without the call through the library's symbol table.
 void set_node(LaneTimes& T, int i, const ResonanceNode& n) {
-  set_lane_node(T, i, n.atime, n.xli, n.xni, n.xndt, n.xnddt, n.xldot);
+  T.node_atime[i] = n.atime;
+  T.node_xli[i] = n.xli;
+  T.node_xni[i] = n.xni;
+  T.node_xndt[i] = n.xndt;
+  T.node_xnddt[i] = n.xnddt;
+  T.node_xldot[i] = n.xldot;
 }
 
 // Six columns, or (when `states` is set) one array of interleaved states.
@@ -226,8 +233,11 @@ int propagate_times(Key sat_key, int count, const double* ds50_utc, const Output
     return 1;
   }
   const Model& m = row->model;
+  // A test without a branch per time; the search only on failure.
   bool finite = true;
-  for (int i = 0; i < count; ++i) finite = finite && std::isfinite(ds50_utc[i]);
+  for (int i = 0; i < count; ++i) {
+    finite &= std::fabs(ds50_utc[i]) <= std::numeric_limits<double>::max();
+  }
   if (!finite) {
     const int bad = static_cast<int>(
         std::find_if(ds50_utc, ds50_utc + count, [](double d) { return !std::isfinite(d); }) -
