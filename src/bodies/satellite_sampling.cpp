@@ -135,18 +135,15 @@ Result<std::optional<std::shared_ptr<EphemerisHandle>>> Satellite::get_ephemeris
   if (std::any_of(errors.begin(), errors.end(), [](std::uint8_t e) { return e != 0; })) {
     return Answer();
   }
-  const auto state = [&](std::size_t i) {
+  std::vector<CartesianState> states;
+  states.reserve(epochs.size());
+  for (std::size_t i = 0; i < epochs.size(); ++i) {
     const double* v = &values[i * bulk::kStateSize];
-    return CartesianState{epochs[i], {v[0], v[1], v[2]}, {v[3], v[4], v[5]},
-                          ReferenceFrame::TEME};
-  };
-  auto ephemeris = EphemerisHandle::create(id_, norad_id_, state(0));
+    states.push_back(CartesianState{epochs[i], {v[0], v[1], v[2]}, {v[3], v[4], v[5]},
+                                    ReferenceFrame::TEME});
+  }
+  auto ephemeris = EphemerisHandle::create_series(id_, norad_id_, std::move(states));
   if (!ephemeris) throw std::runtime_error(ephemeris.message());
-  std::vector<CartesianState> rest;
-  rest.reserve(epochs.size() - 1);
-  for (std::size_t i = 1; i < epochs.size(); ++i) rest.push_back(state(i));
-  auto added = ephemeris.value()->add_states(std::move(rest));
-  if (!added) throw std::runtime_error(added.message());
   ephemeris_cache_ = ephemeris.value();
   ephemeris_cache_key_ = std::move(key).value();
   return Answer(ephemeris_cache_);

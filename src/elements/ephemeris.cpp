@@ -58,6 +58,71 @@ Result<std::shared_ptr<EphemerisHandle>> EphemerisHandle::create(
       new_uuid_v4(), std::move(satellite_id), norad_id.value_or(kNoNoradId), *teme));
 }
 
+namespace {
+
+// Whether `states` are a series that create_series may take as they are.
+bool plain_series(const std::vector<CartesianState>& states) {
+  const TimeSystem system = states.front().epoch.time_system;
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    const CartesianState& s = states[i];
+    if (s.frame != ReferenceFrame::TEME || s.epoch.time_system != system || !is_finite(s)) {
+      return false;
+    }
+    if (i > 0 && !(s.epoch.days_since_1950 - states[i - 1].epoch.days_since_1950 >
+                   kEpochToleranceDays)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The grid that adding a plain series state by state leaves: the step of
+// the first pair, uniform while every later pair matches it.
+UniformGrid series_grid(const std::vector<CartesianState>& states) {
+  UniformGrid grid;
+  grid.start = states.front().epoch;
+  if (states.size() < 2) return grid;
+  const auto seconds = [&](std::size_t i) {
+    return (states[i + 1].epoch.days_since_1950 - states[i].epoch.days_since_1950) *
+           kSecondsPerDay;
+  };
+  const double step = seconds(0);
+  if (!(step > 0.0)) {
+    grid.is_uniform = false;
+    return grid;
+  }
+  grid.step_seconds = step;
+  for (std::size_t i = 1; i + 1 < states.size(); ++i) {
+    if (!(std::fabs(seconds(i) - step) <= kGridToleranceSeconds)) {
+      grid.is_uniform = false;
+      break;
+    }
+  }
+  return grid;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<EphemerisHandle>> EphemerisHandle::create_series(
+    std::string satellite_id, std::optional<std::int32_t> norad_id,
+    std::vector<CartesianState> states) {
+  if (states.empty()) return fail("an ephemeris needs at least one state");
+  if (!plain_series(states)) {
+    auto handle = create(std::move(satellite_id), norad_id, states.front());
+    if (!handle) return handle;
+    states.erase(states.begin());
+    auto added = handle.value()->add_states(std::move(states));
+    if (!added) return added.error();
+    return handle;
+  }
+  // Not yet shared: no lock is needed.
+  std::shared_ptr<EphemerisHandle> handle(new EphemerisHandle(
+      new_uuid_v4(), std::move(satellite_id), norad_id.value_or(kNoNoradId), states.front()));
+  handle->grid_ = series_grid(states);
+  handle->states_ = std::move(states);
+  return handle;
+}
+
 std::size_t EphemerisHandle::insert(const CartesianState& teme) {
   const double day = teme.epoch.days_since_1950;
   // Builders add in time order: a state clearly after the last one is

@@ -65,6 +65,13 @@ class EphemerisHandle {
                                                          std::optional<std::int32_t> norad_id,
                                                          const CartesianState& state);
 
+  // create(states[0]) then add_states(the rest), in one pass for a
+  // builder's series (TEME, finite, one time system, each state more than
+  // kEpochToleranceDays after the one before). Fails for no states.
+  static Result<std::shared_ptr<EphemerisHandle>> create_series(
+      std::string satellite_id, std::optional<std::int32_t> norad_id,
+      std::vector<CartesianState> states);
+
   const std::string& id() const { return id_; }
   const std::string& satellite_id() const { return satellite_id_; }
   std::int32_t norad_id() const { return norad_id_; }

@@ -163,7 +163,7 @@ TEST(ephemeris_adding_a_series_equals_adding_its_states_in_turn) {
   // In order, out of order, within tolerance of a stored epoch, and a gap
   // that ends the uniform grid.
   const std::vector<std::vector<double>> series = {
-      {1, 2, 3, 4}, {3, 1, 2}, {1, 2, 2 + 1e-8, 3}, {1, 2, 4, 5}};
+      {1, 2, 3, 4}, {3, 1, 2}, {1, 2, 2 + 1e-8, 3}, {1, 2, 4, 5}, {1, 2, 3, 5, 6}};
   for (const auto& minutes : series) {
     auto one_by_one = EphemerisHandle::create("sat", std::nullopt, linear_state(kDay0));
     auto at_once = EphemerisHandle::create("sat", std::nullopt, linear_state(kDay0));
@@ -174,16 +174,23 @@ TEST(ephemeris_adding_a_series_equals_adding_its_states_in_turn) {
       CHECK(one_by_one.value()->add_state(states.back()).ok());
     }
     CHECK(at_once.value()->add_states(states).ok());
+    states.insert(states.begin(), linear_state(kDay0));
+    auto series = EphemerisHandle::create_series("sat", std::nullopt, states);
+    CHECK(series.ok());
     const auto a = one_by_one.value()->read();
-    const auto b = at_once.value()->read();
-    CHECK(a.states().size() == b.states().size());
-    for (std::size_t i = 0; i < a.states().size() && i < b.states().size(); ++i) {
-      CHECK(a.states()[i].epoch.days_since_1950 == b.states()[i].epoch.days_since_1950);
-      CHECK(a.states()[i].position.y == b.states()[i].position.y);
+    for (const auto& other : {at_once.value(), series.value()}) {
+      const auto b = other->read();
+      CHECK(a.states().size() == b.states().size());
+      for (std::size_t i = 0; i < a.states().size() && i < b.states().size(); ++i) {
+        CHECK(a.states()[i].epoch.days_since_1950 == b.states()[i].epoch.days_since_1950);
+        CHECK(a.states()[i].position.y == b.states()[i].position.y);
+      }
+      CHECK(a.grid().is_uniform == b.grid().is_uniform);
+      CHECK(a.grid().step_seconds == b.grid().step_seconds);
+      CHECK(a.grid().start.days_since_1950 == b.grid().start.days_since_1950);
     }
-    CHECK(a.grid().is_uniform == b.grid().is_uniform);
-    CHECK(a.grid().step_seconds == b.grid().step_seconds);
   }
+  CHECK(!EphemerisHandle::create_series("sat", std::nullopt, {}).ok());
   auto refused = EphemerisHandle::create("sat", std::nullopt, linear_state(kDay0));
   CartesianState bad = linear_state(kDay0 + kMinute);
   bad.position.x = NAN;
