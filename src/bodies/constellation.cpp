@@ -89,11 +89,14 @@ Constellation::get_ephemeris(const Epoch& start, const Epoch& end, const TimeSpa
   // The one failure that is the caller's, not a member's: the same for all.
   auto start_in_end_system = day_in_system(start, end.time_system);
   if (!start_in_end_system) return start_in_end_system.error();
+  // One window for all: its key and sample times are worked out once. A
+  // window a member would refuse, or one without a key, leaves every
+  // member without an ephemeris.
+  auto samples = Satellite::ephemeris_samples(start, end, step);
   return map_members<Handle>(
       members(),
       [&](Satellite& s) -> std::optional<Handle> {
-        auto ephemeris = s.get_ephemeris(start, end, step);
-        return ephemeris ? ephemeris.value() : Handle();
+        return samples && *samples ? s.get_ephemeris(**samples) : Handle();
       },
       progress);
 }

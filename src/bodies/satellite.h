@@ -96,6 +96,19 @@ class Satellite {
   Result<std::optional<std::shared_ptr<EphemerisHandle>>> get_ephemeris(const Epoch& start,
                                                                         const Epoch& end,
                                                                         const TimeSpan& step);
+  // The cache key and sample times of such an ephemeris, the same for every
+  // satellite: worked out once for many. None when the window has no cache
+  // key (every satellite's answer is then none); fails as get_ephemeris does.
+  struct EphemerisSamples {
+    std::string key;
+    std::vector<Epoch> epochs;
+    std::vector<double> days;
+  };
+  static Result<std::optional<EphemerisSamples>> ephemeris_samples(const Epoch& start,
+                                                                  const Epoch& end,
+                                                                  const TimeSpan& step);
+  // get_ephemeris with the samples of its window.
+  std::optional<std::shared_ptr<EphemerisHandle>> get_ephemeris(const EphemerisSamples& samples);
   // Plot series from `start` to `end` on `step` (no quarter-span limit); none
   // also where check_plot_window fails.
   std::optional<OrbitPlotData> get_plot_data(const Epoch& start, const Epoch& end,

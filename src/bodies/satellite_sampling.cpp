@@ -123,15 +123,37 @@ Result<std::optional<std::shared_ptr<EphemerisHandle>>> Satellite::get_ephemeris
 
   // Epochs in systems without a conversion between them are the caller's
   // choice, not a broken invariant.
+  auto samples = ephemeris_samples(start, end, step);
+  if (!samples) return samples.error();
+  return get_ephemeris(**samples);
+}
+
+Result<std::optional<Satellite::EphemerisSamples>> Satellite::ephemeris_samples(
+    const Epoch& start, const Epoch& end, const TimeSpan& step) {
+  if (auto valid = check_ephemeris_window(start, end, step); !valid) return valid.error();
+  auto key = construct_ephemeris_id(start.days_since_1950, end.days_since_1950, step.days);
+  if (!key) return std::optional<EphemerisSamples>();
   auto h = ephemeris_step(start, end, step);
   if (!h) return h.error();
-  const std::vector<Epoch> epochs = sample_epochs(start, end, *h);
-  std::vector<double> days(epochs.size());
-  for (std::size_t i = 0; i < epochs.size(); ++i) days[i] = epochs[i].days_since_1950;
+  EphemerisSamples samples{std::move(key).value(), sample_epochs(start, end, *h), {}};
+  samples.days.resize(samples.epochs.size());
+  for (std::size_t i = 0; i < samples.epochs.size(); ++i) {
+    samples.days[i] = samples.epochs[i].days_since_1950;
+  }
+  return std::optional(std::move(samples));
+}
+
+std::optional<std::shared_ptr<EphemerisHandle>> Satellite::get_ephemeris(
+    const EphemerisSamples& samples) {
+  using Answer = std::optional<std::shared_ptr<EphemerisHandle>>;
+  if (ephemeris_cache_ && ephemeris_cache_key_ == samples.key) return Answer(ephemeris_cache_);
+  if (!propagator_) return Answer();
+  const std::vector<Epoch>& epochs = samples.epochs;
   // Straight from the batch kernel into one buffer, then into the table.
-  std::vector<double> values(days.size() * bulk::kStateSize);
-  std::vector<std::uint8_t> errors(days.size());
-  bulk::propagate_satellite_teme(propagator_->tle().key(), days, values.data(), errors.data());
+  std::vector<double> values(epochs.size() * bulk::kStateSize);
+  std::vector<std::uint8_t> errors(epochs.size());
+  bulk::propagate_satellite_teme(propagator_->tle().key(), samples.days, values.data(),
+                                 errors.data());
   if (std::any_of(errors.begin(), errors.end(), [](std::uint8_t e) { return e != 0; })) {
     return Answer();
   }
@@ -145,7 +167,7 @@ Result<std::optional<std::shared_ptr<EphemerisHandle>>> Satellite::get_ephemeris
   auto ephemeris = EphemerisHandle::create_series(id_, norad_id_, std::move(states));
   if (!ephemeris) throw std::runtime_error(ephemeris.message());
   ephemeris_cache_ = ephemeris.value();
-  ephemeris_cache_key_ = std::move(key).value();
+  ephemeris_cache_key_ = samples.key;
   return Answer(ephemeris_cache_);
 }
 
