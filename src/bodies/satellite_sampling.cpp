@@ -149,9 +149,13 @@ std::optional<std::shared_ptr<EphemerisHandle>> Satellite::get_ephemeris(
   if (ephemeris_cache_ && ephemeris_cache_key_ == samples.key) return Answer(ephemeris_cache_);
   if (!propagator_) return Answer();
   const std::vector<Epoch>& epochs = samples.epochs;
-  // Straight from the batch kernel into one buffer, then into the table.
-  std::vector<double> values(epochs.size() * bulk::kStateSize);
-  std::vector<std::uint8_t> errors(epochs.size());
+  // Straight from the batch kernel into one buffer (kept by the thread:
+  // members of a constellation are built one after another), then into the
+  // table.
+  thread_local std::vector<double> values;
+  thread_local std::vector<std::uint8_t> errors;
+  values.resize(epochs.size() * bulk::kStateSize);
+  errors.resize(epochs.size());
   bulk::propagate_satellite_teme(propagator_->tle().key(), samples.days, values.data(),
                                  errors.data());
   if (std::any_of(errors.begin(), errors.end(), [](std::uint8_t e) { return e != 0; })) {

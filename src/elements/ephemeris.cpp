@@ -65,7 +65,13 @@ bool plain_series(const std::vector<CartesianState>& states) {
   const TimeSystem system = states.front().epoch.time_system;
   for (std::size_t i = 0; i < states.size(); ++i) {
     const CartesianState& s = states[i];
-    if (s.frame != ReferenceFrame::TEME || s.epoch.time_system != system || !is_finite(s)) {
+    // Finiteness without a branch per value.
+    constexpr double kMax = std::numeric_limits<double>::max();
+    bool finite = std::fabs(s.epoch.days_since_1950) <= kMax;
+    for (const CartesianVector* v : {&s.position, &s.velocity}) {
+      finite &= (std::fabs(v->x) <= kMax) & (std::fabs(v->y) <= kMax) & (std::fabs(v->z) <= kMax);
+    }
+    if (s.frame != ReferenceFrame::TEME || s.epoch.time_system != system || !finite) {
       return false;
     }
     if (i > 0 && !(s.epoch.days_since_1950 - states[i - 1].epoch.days_since_1950 >
