@@ -125,8 +125,19 @@ void write_states(const double* states, const int* errors, std::size_t n,
                   const EntryOf& entry_of, const TimeOf& time_of, const Rotation& rotation,
                   const Destination& d) {
   constexpr double kFailed[kStateSize] = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+  constexpr std::size_t kAhead = 16;
   for (std::size_t j = 0; j < n; ++j) {
     const std::size_t entry = entry_of(j);
+    if constexpr (!kStream) {
+      // Entries of zipped pairs lie far apart: the lines of one a few
+      // entries ahead are asked for now, so the stores do not wait on them.
+      if (j + kAhead < n) {
+        const std::size_t ahead = entry_of(j + kAhead);
+        __builtin_prefetch(d.states + ahead * kStateSize, 1);
+        __builtin_prefetch(d.states + ahead * kStateSize + 5, 1);
+        __builtin_prefetch(d.errors + ahead, 1);
+      }
+    }
     const double* value = states + kStateSize * j;
     double turned[kStateSize];
     if (errors[j] != 0) {
