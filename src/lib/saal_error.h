@@ -15,7 +15,7 @@ std::string saal_last_error();
 // An error carrying the last-error text, for `return saal_failure();`; the
 // caller may say what the refusal means for its own operation.
 inline Error saal_failure(ErrorKind kind = ErrorKind::Unspecified) {
-  return Error{saal_last_error(), kind};
+  return Error{saal_last_error(), kind, 0, {}};
 }
 
 }  // namespace qv
