@@ -22,7 +22,8 @@ bool is_finite(const CartesianState& s) {
 
 Result<CartesianState> checked_teme(const CartesianState& state) {
   if (!is_finite(state)) {
-    return fail("Ephemeris states need a finite epoch, position and velocity");
+    return fail("Ephemeris states need a finite epoch, position and velocity",
+                ErrorKind::InvalidValue);
   }
   return state.to_frame(ReferenceFrame::TEME);
 }
