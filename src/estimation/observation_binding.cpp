@@ -19,7 +19,7 @@ void bind_observation(nb::module_& m) {
       cls,
       [](const Sensor& sensor, const Epoch& epoch, const TopocentricElements& observed,
          const CartesianVector& observer) {
-        return unwrap(O::create(sensor, epoch, observed, observer), PyExc_ValueError);
+        return unwrap(O::create(sensor, epoch, observed, observer));
       },
       {"sensor", "epoch", "observed_teme_topocentric", "observer_teme_position"},
       "An observation by `sensor` at `epoch` of the topocentric direction "
