@@ -62,7 +62,7 @@ struct Done {};
 using Status = Result<Done>;
 inline Status ok_status() { return Done{}; }
 
-inline Error fail(std::string message, ErrorKind kind = ErrorKind::Unspecified) {
+inline Error fail(std::string message, ErrorKind kind) {
   return Error{std::move(message), kind, 0, {}};
 }
 
