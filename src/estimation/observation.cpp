@@ -122,15 +122,6 @@ std::string Observation::propagation_failure(const Satellite& satellite) const {
   return "Error propagating satellite " + satellite.id() + " to " + epoch_text(epoch_);
 }
 
-Status Observation::fill_predicted_vector(const Satellite& satellite,
-                                          std::vector<double>& out) const {
-  out.clear();
-  const std::optional<CartesianState> state =
-      satellite.has_propagator() ? satellite.get_state_at_epoch(epoch_) : std::nullopt;
-  if (!state) return fail(propagation_failure(satellite), ErrorKind::NoSolution);
-  return fill_predicted_from_state(state->position, state->velocity, out);
-}
-
 Status Observation::fill_predicted_from_state(const CartesianVector& position,
                                               const CartesianVector& velocity,
                                               std::vector<double>& out) const {
