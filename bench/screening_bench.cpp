@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <variant>
 
 #include "bodies/constellation.h"
 #include "events/close_approach_search.h"
@@ -61,11 +60,11 @@ int main(int argc, char** argv) {
   const bool unfiltered = argc > 5 && std::string(argv[5]) == "unfiltered";
 
   auto loaded = qv::TLECatalog::from_tle_file(path);
-  if (auto* error = std::get_if<qv::CatalogLoadError>(&loaded)) {
-    std::fprintf(stderr, "%s\n", error->message.c_str());
+  if (!loaded) {
+    std::fprintf(stderr, "%s\n", loaded.message().c_str());
     return 1;
   }
-  auto constellation = qv::Constellation::from_tle_catalog(std::get<qv::TLECatalog>(loaded));
+  auto constellation = qv::Constellation::from_tle_catalog(*loaded);
   const qv::Epoch start{28103.0, qv::TimeSystem::UTC};  // 2026-12-10T00:00 UTC
   const qv::Epoch end{start.days_since_1950 + days, qv::TimeSystem::UTC};
 

@@ -7,7 +7,8 @@ import threading
 
 import pytest
 
-from quorvane import Constellation, Observatory, TLECatalog, TimeSpan
+from quorvane import (CartesianVector, Constellation, Observation, Observatory, Sensor,
+                      TLECatalog, TimeSpan, TopocentricElements)
 
 CATALOG = pathlib.Path(__file__).resolve().parents[1] / "examples" / "data" / "catalog_2000.tle"
 
@@ -30,6 +31,9 @@ OPERATIONS = {
         TimeSpan.from_minutes(1), progress=progress),
     "screening": lambda c, t0, progress: c.get_ca_report_vs_many(
         t0, t0 + TimeSpan.from_hours(1), 5.0, progress=progress),
+    "association": lambda c, t0, progress: Observation(
+        Sensor(0.001), t0, TopocentricElements(30.0, 10.0),
+        CartesianVector(6378.0, 0.0, 0.0)).get_associations(c, progress=progress),
 }
 
 
@@ -45,7 +49,8 @@ def test_progress_counts_up_on_the_calling_thread(name, constellation, start):
     assert threads == {threading.get_ident()}
     assert 1 <= len(calls) <= 400
     total = calls[-1][1]
-    # Ephemerides and access count members; screening counts its time grid.
+    # Ephemerides, access and association count members; screening counts
+    # its time grid.
     if name == "screening":
         assert total > 0
     else:

@@ -69,10 +69,9 @@ void bind_constellation(nb::module_& m) {
       [](C& c, const Epoch& start, const Epoch& end, const TimeSpan& step,
          std::optional<nb::object> progress) {
         // A step or window every member would refuse is the caller's error.
-        unwrap(Satellite::check_ephemeris_window(start, end, step), PyExc_ValueError);
+        unwrap(Satellite::check_ephemeris_window(start, end, step));
         auto handles = unwrap(
-            c.get_ephemeris(start, end, step, progress_callback(progress.value_or(nb::none()))),
-            PyExc_RuntimeError);
+            c.get_ephemeris(start, end, step, progress_callback(progress.value_or(nb::none()))));
         Constellation::Keyed<std::optional<Ephemeris>> out;
         out.reserve(handles.size());
         for (auto& [key, handle] : handles) {
@@ -87,7 +86,7 @@ void bind_constellation(nb::module_& m) {
   def_method(
       cls, "get_plot_data",
       [](C& c, const Epoch& start, const Epoch& end, const TimeSpan& step) {
-        unwrap(Satellite::check_plot_window(start, end, step), PyExc_ValueError);
+        unwrap(Satellite::check_plot_window(start, end, step));
         return to_dict(c.get_plot_data(start, end, step));
       },
       {"start", "end", "step"},
@@ -98,8 +97,7 @@ void bind_constellation(nb::module_& m) {
       [](C& c, Satellite& sat, const Epoch& start, const Epoch& end, double distance_threshold,
          std::optional<nb::object> progress) {
         return unwrap(ca_report_vs_one(c, sat, start, end, distance_threshold,
-                                       progress_callback(progress.value_or(nb::none()))),
-                      PyExc_ValueError);
+                                       progress_callback(progress.value_or(nb::none()))));
       },
       {"sat", "start", "end", "distance_threshold", opt("progress")},
       "Close approaches of every member to `sat` between `start` and `end` within "
@@ -111,8 +109,7 @@ void bind_constellation(nb::module_& m) {
          std::optional<nb::object> progress) {
         screening::Options options;
         options.progress = progress_callback(progress.value_or(nb::none()));
-        return unwrap(ca_report_vs_many(c, start, end, distance_threshold, options),
-                      PyExc_ValueError);
+        return unwrap(ca_report_vs_many(c, start, end, distance_threshold, options));
       },
       {"start", "end", "distance_threshold", opt("progress")},
       "Close approaches between all member pairs between `start` and `end` within "

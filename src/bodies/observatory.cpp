@@ -15,19 +15,22 @@ constexpr double kDegToRad = 0.017453292519943295;
 Status check_noise(const char* name, double value) {
   if (!(value >= 0.0) || !std::isfinite(value)) {
     return fail(std::string(name) + " must be a finite number not below 0, got " +
-                std::to_string(value));
+                std::to_string(value), ErrorKind::InvalidValue);
   }
   return ok_status();
 }
 
 Status check_finite(const char* name, double value) {
-  if (!std::isfinite(value)) return fail(std::string(name) + " must be a finite number");
+  if (!std::isfinite(value)) {
+    return fail(std::string(name) + " must be a finite number", ErrorKind::InvalidValue);
+  }
   return ok_status();
 }
 
 Status check_latitude(double value) {
   if (!(value >= -90.0 && value <= 90.0)) {
-    return fail("latitude must be within -90..90 degrees, got " + std::to_string(value));
+    return fail("latitude must be within -90..90 degrees, got " + std::to_string(value),
+                ErrorKind::InvalidValue);
   }
   return ok_status();
 }
@@ -87,11 +90,9 @@ Status Observatory::set_altitude(double value) {
   return ok_status();
 }
 
-Result<Observatory> Observatory::from_cartesian_state(const CartesianState& state,
-                                                     bool& epoch_fault) {
+Result<Observatory> Observatory::from_cartesian_state(const CartesianState& state) {
   Result<double> theta = state.epoch.to_fk5_greenwich_angle();
-  epoch_fault = !theta.ok();
-  if (!theta.ok()) return theta.error();
+  if (!theta.ok()) return fail(theta.message(), ErrorKind::InternalFault);
   Result<CartesianState> teme = state.to_frame(ReferenceFrame::TEME);
   if (!teme.ok()) return teme.error();
   Result<astro::Vec3> llh = astro::theta_teme_to_lla(*theta, teme->position.to_array());
@@ -101,13 +102,13 @@ Result<Observatory> Observatory::from_cartesian_state(const CartesianState& stat
 
 Result<CartesianState> Observatory::get_state_at_epoch(const Epoch& epoch) const {
   Result<CartesianVector> pos = site_position(location_, epoch.days_since_1950);
-  if (!pos.ok()) return pos.error();
+  if (!pos.ok()) return fail(pos.message(), ErrorKind::InternalFault);
   return CartesianState{epoch, *pos, {}, ReferenceFrame::TEME};
 }
 
 Result<double> Observatory::get_theta(const Epoch& epoch) const {
   Result<double> theta = epoch.to_fk5_greenwich_angle();
-  if (!theta.ok()) return theta.error();
+  if (!theta.ok()) return fail(theta.message(), ErrorKind::InternalFault);
   return *theta + location_.longitude * kDegToRad;
 }
 
@@ -136,23 +137,23 @@ Result<TopocentricElements> topocentric_view(double lst, double lat, const Carte
 
 Result<TopocentricElements> Observatory::get_topocentric_to_satellite(const Epoch& epoch,
                                                                       const Satellite& sat,
-                                                                      ReferenceFrame frame,
-                                                                      ViewFailure& failure) const {
-  failure = ViewFailure::Fault;
+                                                                      ReferenceFrame frame) const {
   Result<CartesianVector> site = site_position(location_, epoch.days_since_1950);
-  if (!site.ok()) return site.error();
+  if (!site.ok()) return fail(site.message(), ErrorKind::InternalFault);
   std::optional<CartesianState> state = sat.get_state_at_epoch(epoch);
   if (!state) {
-    failure = ViewFailure::NoState;
     Result<std::string> iso = epoch.to_iso();
-    return fail("Satellite state not available at epoch " + (iso.ok() ? *iso : std::string()));
+    return fail("Satellite state not available at epoch " + (iso.ok() ? *iso : std::string()),
+                ErrorKind::LayerData);
   }
   Result<double> theta = epoch.to_fk5_greenwich_angle();
-  if (!theta.ok()) return theta.error();
+  if (!theta.ok()) return fail(theta.message(), ErrorKind::InternalFault);
   Result<astro::Vec3> llh = astro::theta_teme_to_lla(*theta, site->to_array());
-  if (!llh.ok()) return llh.error();
+  if (!llh.ok()) return fail(llh.message(), ErrorKind::InternalFault);
   const double lst = (*llh)[1] * kDegToRad + *theta;
-  return topocentric_view(lst, (*llh)[0], *site, *state, frame, epoch.days_since_1950);
+  auto view = topocentric_view(lst, (*llh)[0], *site, *state, frame, epoch.days_since_1950);
+  if (!view.ok()) return fail(view.message(), ErrorKind::InternalFault);
+  return view;
 }
 
 }  // namespace qv

@@ -42,18 +42,14 @@ class Sensor {
   std::optional<double> range_noise_, range_rate_noise_, angular_rate_noise_;
 };
 
-// How a view of a satellite failed: no state at the epoch (a user-facing
-// error), or a broken invariant (an epoch without UT1, a layer failure).
-enum class ViewFailure { NoState, Fault };
-
 class Observatory {
  public:
   // Fails for a latitude outside -90..90 or any value that is not finite.
   static Result<Observatory> create(double latitude, double longitude, double altitude);
   // The site under a state's position. Fails for a position that is not
-  // finite or is the Earth's centre; an epoch without UT1 fails with
-  // `epoch_fault` set (a broken invariant for the caller).
-  static Result<Observatory> from_cartesian_state(const CartesianState& state, bool& epoch_fault);
+  // finite or is the Earth's centre; an epoch without UT1 is an internal
+  // fault.
+  static Result<Observatory> from_cartesian_state(const CartesianState& state);
 
   const std::string& id() const { return id_; }
   void set_id(std::string id) { id_ = std::move(id); }
@@ -66,17 +62,19 @@ class Observatory {
   const std::vector<Sensor>& sensors() const { return sensors_; }
   void add_sensor(const Sensor& sensor) { sensors_.push_back(sensor); }
 
-  // TEME position at the epoch (its day count read as UTC), zero velocity.
+  // TEME position at the epoch (its day count read as UTC), zero velocity;
+  // failures are internal faults.
   Result<CartesianState> get_state_at_epoch(const Epoch& epoch) const;
   // Greenwich angle (FK5, at the epoch's UT1) plus the east longitude, radians,
-  // not reduced to one turn.
+  // not reduced to one turn; failures are internal faults.
   Result<double> get_theta(const Epoch& epoch) const;
   // Right ascension and declination (of date, or J2000 for that frame),
-  // range and rates of date of the satellite seen from the site.
+  // range and rates of date of the satellite seen from the site. A satellite
+  // without a state at the epoch is a layer data error; any other failure
+  // is an internal fault (an epoch without UT1, a layer refusal).
   Result<TopocentricElements> get_topocentric_to_satellite(const Epoch& epoch,
                                                            const Satellite& sat,
-                                                           ReferenceFrame frame,
-                                                           ViewFailure& failure) const;
+                                                           ReferenceFrame frame) const;
 
  private:
   Observatory(double latitude, double longitude, double altitude);

@@ -29,7 +29,7 @@ void bind_sensor(nb::module_& m) {
       "The noise model of a ground sensor: standard deviations of its measurements "
       "(angles in degrees, range in km, rates per second).");
   def_init(
-      cls, [](double noise) { return unwrap(Sensor::create(noise), PyExc_ValueError); },
+      cls, [](double noise) { return unwrap(Sensor::create(noise)); },
       {"angular_noise"},
       "A sensor with angular noise `angular_noise` (degrees) and no range or rate noise.");
   def_readonly(cls, "id", [](const Sensor& s) { return s.id(); },
@@ -66,17 +66,14 @@ void bind_observatory(nb::module_& m) {
   def_init(
       cls,
       [](double lat, double lon, double alt) {
-        return unwrap(O::create(lat, lon, alt), PyExc_ValueError);
+        return unwrap(O::create(lat, lon, alt));
       },
       {"latitude", "longitude", "altitude"},
       "A site at geodetic `latitude`, `longitude` (degrees) and `altitude` (km).");
   def_static(
       cls, "from_cartesian_state",
       [](const CartesianState& state) {
-        bool epoch_fault = false;
-        Result<O> site = O::from_cartesian_state(state, epoch_fault);
-        if (epoch_fault) return unwrap_or_fault(std::move(site));
-        return unwrap(std::move(site), PyExc_ValueError);
+        return unwrap(O::from_cartesian_state(state));
       },
       {"state"},
       "The site under the position of a state (TEME, km) at its epoch.");
@@ -106,22 +103,19 @@ void bind_observatory(nb::module_& m) {
       "Adds a copy of `sensor` to the site.");
   def_method(
       cls, "get_state_at_epoch",
-      [](const O& o, const Epoch& epoch) { return unwrap_or_fault(o.get_state_at_epoch(epoch)); },
+      [](const O& o, const Epoch& epoch) { return unwrap(o.get_state_at_epoch(epoch)); },
       {"epoch"},
       "The site's TEME position (km) at `epoch`, with zero velocity.");
   def_method(
       cls, "get_theta",
-      [](const O& o, const Epoch& epoch) { return unwrap_or_fault(o.get_theta(epoch)); },
+      [](const O& o, const Epoch& epoch) { return unwrap(o.get_theta(epoch)); },
       {"epoch"},
       "Local sidereal angle at `epoch`: Greenwich angle (FK5) plus east longitude, "
       "radians.");
   def_method(
       cls, "get_topocentric_to_satellite",
       [](const O& o, const Epoch& epoch, const Satellite& sat, ReferenceFrame frame) {
-        ViewFailure failure = ViewFailure::Fault;
-        Result<TopocentricElements> view = o.get_topocentric_to_satellite(epoch, sat, frame, failure);
-        if (!view.ok() && failure == ViewFailure::NoState) raise(saal_error_type(), view.message());
-        return unwrap_or_fault(std::move(view));
+        return unwrap(o.get_topocentric_to_satellite(epoch, sat, frame));
       },
       {"epoch", "sat", "reference_frame"},
       "Right ascension, declination (of date, or J2000 for that frame), range and rates "

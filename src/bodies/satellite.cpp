@@ -58,7 +58,7 @@ Status Satellite::rebuild_propagator() {
 Status Satellite::set_keplerian_state(const KeplerianState& state) {
   keplerian_state_ = state;
   if (state.keplerian_type == KeplerianType::Osculating) {
-    return fail("Osculating elements not implemented");
+    return fail("Osculating elements not implemented", ErrorKind::InvalidValue);
   }
   return rebuild_propagator();
 }
@@ -91,7 +91,7 @@ Result<std::optional<TLE>> Satellite::to_tle() const {
 }
 
 Status Satellite::step_to_epoch(double days) {
-  if (!propagator_) return fail(kNoPropagatorMessage);
+  if (!propagator_) return fail(kNoPropagatorMessage, ErrorKind::InvalidValue);
   auto stepped = propagator_->step_to_epoch(days);
   if (!stepped) return stepped;
   keplerian_state_ = propagator_->tle().keplerian_state();

@@ -42,14 +42,14 @@ void bind_satellite(nb::module_& m) {
   def_property(
       cls, "keplerian_state", [](const S& s) { return s.keplerian_state(); },
       [](S& s, const KeplerianState& state) {
-        unwrap(s.set_keplerian_state(state), PyExc_ValueError);
+        unwrap(s.set_keplerian_state(state));
       },
       "The orbit at its epoch, or None; setting it rebuilds the propagator (osculating "
       "states raise ValueError).");
   def_property(
       cls, "force_properties", [](const S& s) { return s.force_properties(); },
       [](S& s, const ForceProperties& fp) {
-        unwrap(s.set_force_properties(fp), PyExc_ValueError);
+        unwrap(s.set_force_properties(fp));
       },
       "The force model; setting it rebuilds the propagator.");
   def_readonly(cls, "periapsis", [](const S& s) { return s.periapsis(); },
@@ -59,13 +59,13 @@ void bind_satellite(nb::module_& m) {
   def_readonly(cls, "geodetic_position", [](const S& s) { return s.geodetic_position(); },
       "Sub-satellite point at the orbit's epoch (two-body), or None.");
   def_method(cls, "to_tle",
-             [](const S& s) { return unwrap(s.to_tle(), PyExc_ValueError); }, {},
+             [](const S& s) { return unwrap(s.to_tle()); }, {},
       "An element set of the satellite's identity, orbit and force model; None without "
       "an orbit.");
   def_method(
       cls, "step_to_epoch",
       [](S& s, const Epoch& epoch) {
-        unwrap(s.step_to_epoch(epoch.days_since_1950), PyExc_ValueError);
+        unwrap(s.step_to_epoch(epoch.days_since_1950));
       },
       {"epoch"},
       "Re-epochs the propagator's element set to `epoch`; ValueError without a "
@@ -78,9 +78,9 @@ void bind_satellite(nb::module_& m) {
   def_method(
       cls, "get_ephemeris",
       [](S& s, const Epoch& start, const Epoch& end, const TimeSpan& step) {
-        unwrap(S::check_ephemeris_window(start, end, step), PyExc_ValueError);
+        unwrap(S::check_ephemeris_window(start, end, step));
         std::optional<Ephemeris> out;
-        if (auto handle = unwrap(s.get_ephemeris(start, end, step), PyExc_RuntimeError)) {
+        if (auto handle = unwrap(s.get_ephemeris(start, end, step))) {
           out = Ephemeris{*handle};
         }
         return out;
@@ -97,7 +97,7 @@ void bind_satellite(nb::module_& m) {
   def_method(
       cls, "get_plot_data",
       [](const S& s, const Epoch& start, const Epoch& end, const TimeSpan& step) {
-        unwrap(S::check_plot_window(start, end, step), PyExc_ValueError);
+        unwrap(S::check_plot_window(start, end, step));
         return s.get_plot_data(start, end, step);
       },
       {"start", "end", "step"},
@@ -132,8 +132,7 @@ void bind_satellite(nb::module_& m) {
         S& o = bound_instance<S>(other, "other");
         // Both are borrowed for writing (their ephemeris caches fill).
         if (&o == &s) raise(PyExc_RuntimeError, "Already borrowed");
-        return unwrap(satellite_close_approach(s, o, start_epoch, end_epoch, distance_threshold),
-                      PyExc_ValueError);
+        return unwrap(satellite_close_approach(s, o, start_epoch, end_epoch, distance_threshold));
       },
       {"other", "start_epoch", "end_epoch", "distance_threshold"},
       "The closest approach (km) of `other` to this satellite between `start_epoch` and "

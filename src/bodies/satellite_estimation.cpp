@@ -6,7 +6,7 @@
 namespace qv {
 
 Result<Satellite> Satellite::clone_at_epoch(const Epoch& epoch) const {
-  if (!propagator_) return fail(kNoPropagatorMessage);
+  if (!propagator_) return fail(kNoPropagatorMessage, ErrorKind::NoSolution);
   auto moved = propagator_->clone_at_epoch(epoch);
   if (!moved) return moved.error();
   auto mean_state = propagator_->get_keplerian_state_at_epoch(epoch);
@@ -19,7 +19,7 @@ Result<Satellite> Satellite::clone_at_epoch(const Epoch& epoch) const {
 
 Result<Satellite> Satellite::new_with_delta_x(const std::vector<double>& delta_x,
                                               bool estimate_drag, bool estimate_srp) const {
-  if (!propagator_) return fail(kNoPropagatorMessage);
+  if (!propagator_) return fail(kNoPropagatorMessage, ErrorKind::NoSolution);
   auto corrected = propagator_->new_with_delta_x(delta_x, estimate_drag, estimate_srp);
   if (!corrected) return corrected.error();
   Satellite copy(*this);
@@ -31,7 +31,7 @@ Result<Satellite> Satellite::new_with_delta_x(const std::vector<double>& delta_x
 
 Result<std::vector<std::pair<Satellite, double>>> Satellite::build_perturbed_satellites(
     bool estimate_drag, bool estimate_srp) const {
-  if (!propagator_) return fail(kNoPropagatorMessage);
+  if (!propagator_) return fail(kNoPropagatorMessage, ErrorKind::NoSolution);
   auto sets = propagator_->tle().build_perturbed(estimate_drag, estimate_srp);
   if (!sets) return sets.error();
   std::vector<std::pair<Satellite, double>> out;

@@ -19,7 +19,7 @@ std::string minutes_text(double days) { return number_text(days * 1440.0) + " mi
 Status positive_finite_step(const TimeSpan& step) {
   if (!(step.days > 0.0) || !std::isfinite(step.days)) {
     return fail("sampling step must be a positive finite span (got " + minutes_text(step.days) +
-                ")");
+                ")", ErrorKind::InvalidValue);
   }
   return ok_status();
 }
@@ -37,14 +37,15 @@ Status checked_window(const Epoch& start, const Epoch& end, double h) {
   if (!(states <= static_cast<double>(kMaxSampledStates))) {
     return fail("sampling from day " + number_text(a) + " to day " + number_text(b) +
                 " on a step of " + minutes_text(h) + " would take more than " +
-                std::to_string(kMaxSampledStates) + " states (the limit per call)");
+                std::to_string(kMaxSampledStates) + " states (the limit per call)",
+                ErrorKind::InvalidValue);
   }
   // The spacing of day counts grows with their size, so the ends of the
   // window are where a step is most likely to be lost to rounding.
   for (double day : {a, b}) {
     if (day + h == day) {
       return fail("a sampling step of " + minutes_text(h) + " cannot advance day count " +
-                  number_text(day));
+                  number_text(day), ErrorKind::InvalidValue);
     }
   }
   return ok_status();

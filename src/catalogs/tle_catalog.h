@@ -4,9 +4,8 @@
 #pragma once
 
 #include <optional>
-#include <utility>
-#include <variant>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "elements/orbit_plot_data.h"
@@ -14,19 +13,6 @@
 #include "lib/seeded_map.h"
 
 namespace qv {
-
-// Why a file could not become a catalog; the boundary picks the exception.
-enum class CatalogLoadFailure {
-  Unreadable,  // the file cannot be opened or read
-  Layout,      // too few lines, an unknown layout or an incomplete record
-  Record,      // a record the element-set parser refuses, or text that is not UTF-8
-};
-
-struct CatalogLoadError {
-  CatalogLoadFailure failure;
-  std::string message;
-  int os_error = 0;  // errno of an Unreadable failure
-};
 
 class TLECatalog {
  public:
@@ -38,8 +24,11 @@ class TLECatalog {
   TLECatalog& operator=(const TLECatalog&) = delete;
 
   // The file's records in order, under their new UUIDs; `name` is the path
-  // as given. The first failure ends the load and nothing is kept.
-  static std::variant<TLECatalog, CatalogLoadError> from_tle_file(const std::string& path);
+  // as given. The first failure ends the load and nothing is kept: a file
+  // that cannot be opened or read (FileAccess), too few lines, an unknown
+  // layout or an incomplete record (InternalFault), a record the element-set
+  // parser refuses or text that is not UTF-8 (InvalidValue).
+  static Result<TLECatalog> from_tle_file(const std::string& path);
 
   const std::optional<std::string>& name() const { return name_; }
   void set_name(std::optional<std::string> name) { name_ = std::move(name); }

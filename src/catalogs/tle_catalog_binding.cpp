@@ -2,34 +2,12 @@
 
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "catalogs/tle_catalog.h"
 #include "lib/python/binding.h"
 #include "lib/python/keyed.h"
 
 namespace qv::py {
-
-namespace {
-
-[[noreturn]] void raise_load_error(const CatalogLoadError& error, const std::string& path) {
-  switch (error.failure) {
-    case CatalogLoadFailure::Unreadable: {
-      // OSError(errno, text, filename) picks the matching subclass
-      // (FileNotFoundError, PermissionError, ...).
-      nb::object exception = nb::borrow(PyExc_OSError)(error.os_error, error.message, path);
-      PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception.ptr())), exception.ptr());
-      throw nb::python_error();
-    }
-    case CatalogLoadFailure::Layout:
-      throw InternalFault(error.message);
-    case CatalogLoadFailure::Record:
-      raise(PyExc_ValueError, error.message);
-  }
-  throw InternalFault(error.message);
-}
-
-}  // namespace
 
 void bind_tle_catalog(nb::module_& m) {
   using C = TLECatalog;
@@ -45,11 +23,7 @@ void bind_tle_catalog(nb::module_& m) {
       "An empty catalog.");
   def_static(
       cls, "from_tle_file",
-      [](const std::string& file_path) {
-        auto loaded = C::from_tle_file(file_path);
-        if (auto* error = std::get_if<CatalogLoadError>(&loaded)) raise_load_error(*error, file_path);
-        return std::move(std::get<C>(loaded));
-      },
+      [](const std::string& file_path) { return unwrap(C::from_tle_file(file_path)); },
       {"file_path"},
       "Loads every record of a file of two- or three-line element sets, keyed by new "
       "ids, the catalog named after the path. OSError when the file cannot be read; "

@@ -47,20 +47,21 @@ bool is_utf8(const std::string& text) {
   return true;
 }
 
-CatalogLoadError layout_error(const std::string& path, const std::string& what) {
-  return {CatalogLoadFailure::Layout, "Invalid TLE file " + path + ": " + what};
+Error layout_error(const std::string& path, const std::string& what) {
+  return fail("Invalid TLE file " + path + ": " + what, ErrorKind::InternalFault);
+}
+
+Error file_error(const char* doing, const std::string& path) {
+  const int os_error = errno;
+  return Error{"Unable to " + std::string(doing) + " file " + path + ": " + std::strerror(os_error),
+               ErrorKind::FileAccess, os_error, path};
 }
 
 // Lines end at a line feed, a carriage return before it is dropped, and a
 // final line feed starts no extra line. Nothing else is trimmed.
-std::variant<std::vector<std::string>, CatalogLoadError> read_lines(const std::string& path) {
+Result<std::vector<std::string>> read_lines(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    const int os_error = errno;
-    return CatalogLoadError{CatalogLoadFailure::Unreadable,
-                            "Unable to open file " + path + ": " + std::strerror(os_error),
-                            os_error};
-  }
+  if (!file) return file_error("open", path);
   std::vector<std::string> lines;
   std::string line;
   while (std::getline(file, line)) {
@@ -68,27 +69,21 @@ std::variant<std::vector<std::string>, CatalogLoadError> read_lines(const std::s
     // A line that is not text would otherwise end the load silently and
     // drop every record after it.
     if (!is_utf8(line)) {
-      return CatalogLoadError{CatalogLoadFailure::Record,
-                              path + ", line " + std::to_string(lines.size() + 1) +
-                                  ": not UTF-8 text"};
+      return fail(path + ", line " + std::to_string(lines.size() + 1) + ": not UTF-8 text",
+                  ErrorKind::InvalidValue);
     }
     lines.push_back(std::move(line));
   }
-  if (file.bad()) {
-    const int os_error = errno;
-    return CatalogLoadError{CatalogLoadFailure::Unreadable,
-                            "Unable to read file " + path + ": " + std::strerror(os_error),
-                            os_error};
-  }
+  if (file.bad()) return file_error("read", path);
   return lines;
 }
 
 }  // namespace
 
-std::variant<TLECatalog, CatalogLoadError> TLECatalog::from_tle_file(const std::string& path) {
+Result<TLECatalog> TLECatalog::from_tle_file(const std::string& path) {
   auto read = read_lines(path);
-  if (auto* error = std::get_if<CatalogLoadError>(&read)) return *error;
-  const auto& lines = std::get<std::vector<std::string>>(read);
+  if (!read) return read.error();
+  const std::vector<std::string>& lines = *read;
 
   if (lines.size() < 2) return layout_error(path, "fewer than two lines (index out of range)");
   const std::string& second = lines[1];
@@ -102,7 +97,7 @@ std::variant<TLECatalog, CatalogLoadError> TLECatalog::from_tle_file(const std::
     return layout_error(path, "line 2 does not start with an ASCII character "
                               "(not on a character boundary)");
   } else {
-    return {CatalogLoadError{CatalogLoadFailure::Layout, "Invalid TLE format"}};
+    return fail("Invalid TLE format", ErrorKind::InternalFault);
   }
   if (lines.size() % group != 0) {
     return layout_error(path, "the last record, from line " +
@@ -117,13 +112,12 @@ std::variant<TLECatalog, CatalogLoadError> TLECatalog::from_tle_file(const std::
         if (group == 2) return TLE::from_lines(lines[first], lines[first + 1], std::nullopt);
         return TLE::from_lines(lines[first], lines[first + 1], lines[first + 2]);
       } catch (const TleFault& fault) {
-        return fail(fault.what());
+        return fail(fault.what(), ErrorKind::InvalidValue);
       }
     }();
     if (!tle) {
-      return CatalogLoadError{CatalogLoadFailure::Record,
-                              tle.message() + " (" + path + ", line " +
-                                  std::to_string(first + 1) + ")"};
+      return fail(tle.message() + " (" + path + ", line " + std::to_string(first + 1) + ")",
+                  ErrorKind::InvalidValue);
     }
     catalog.insert(std::move(tle).value());
   }

@@ -26,7 +26,8 @@ Result<CartesianState> CartesianState::to_frame(ReferenceFrame target) const {
       // Finite input that gives no finite result: the epoch is too far out.
       return fail("no " + std::string(enum_text(chain_frame(next))) + " state at epoch " +
                   number_text(epoch.days_since_1950) + " " +
-                  std::string(enum_text(epoch.time_system)) + ": " + saal_last_error());
+                  std::string(enum_text(epoch.time_system)) + ": " + saal_last_error(),
+                  ErrorKind::InvalidValue);
     }
     r = r_out;
     v = v_out;
@@ -40,7 +41,7 @@ Result<KeplerianState> CartesianState::to_keplerian() const {
   const auto r = position.to_array();
   const auto v = velocity.to_array();
   double kep[6];
-  if (saal::PosVelToKep(r.data(), v.data(), kep) != 0) return saal_failure();
+  if (saal::PosVelToKep(r.data(), v.data(), kep) != 0) return saal_failure(ErrorKind::InvalidValue);
   return KeplerianState{epoch, KeplerianElements::from_saal_array(kep), frame,
                         KeplerianType::Osculating};
 }

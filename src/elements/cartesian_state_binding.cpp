@@ -32,11 +32,11 @@ void bind_cartesian_state(nb::module_& m) {
       "The reference frame of position and velocity.");
   def_method(
       cls, "to_frame",
-      [](const C& s, ReferenceFrame frame) { return unwrap(s.to_frame(frame), PyExc_ValueError); },
+      [](const C& s, ReferenceFrame frame) { return unwrap(s.to_frame(frame)); },
       {"frame"},
       "The same state rotated into `frame` (TEME, J2000, EFG, ECR).");
   def_method(cls, "to_keplerian",
-             [](const C& s) { return unwrap(s.to_keplerian(), PyExc_ValueError); }, {},
+             [](const C& s) { return unwrap(s.to_keplerian()); }, {},
       "Osculating Keplerian elements of this state, as a KeplerianState in the same "
       "frame.");
 }

@@ -28,35 +28,34 @@ void bind_cartesian_vector(nb::module_& m) {
   // Inputs are stored unchecked; readings that come out NaN or infinite
   // (non-finite components, overflow) raise ValueError.
   def_readonly(cls, "magnitude", [](const V& v) {
-    return unwrap(finite_value(v.magnitude(), "magnitude"), PyExc_ValueError);
+    return unwrap(finite_value(v.magnitude(), "magnitude"));
   },
       "Euclidean length.");
   def_method(
       cls, "dot",
       [](const V& v, const V& other) {
-        return unwrap(finite_value(v.dot(other), "dot product"), PyExc_ValueError);
+        return unwrap(finite_value(v.dot(other), "dot product"));
       },
       {"other"},
       "Scalar product with `other`.");
   def_method(
       cls, "angle",
       [](const V& v, const V& other) {
-        return unwrap(finite_value(v.angle(other), "angle"), PyExc_ValueError);
+        return unwrap(finite_value(v.angle(other), "angle"));
       },
       {"other"},
       "Angle to `other` in radians; 0 when either vector is zero.");
   def_method(
       cls, "distance",
       [](const V& v, const V& other) {
-        return unwrap(finite_value(v.distance(other), "distance"), PyExc_ValueError);
+        return unwrap(finite_value(v.distance(other), "distance"));
       },
       {"other"},
       "Euclidean distance to `other`.");
   def_method(cls, "to_spherical", [](const V& v) {
     const SphericalVector s = v.to_spherical();
     return unwrap(finite_components(s, {s.range, s.right_ascension, s.declination},
-                                    "spherical vector"),
-                  PyExc_ValueError);
+                                    "spherical vector"));
   }, {},
       "Range, right ascension in (-180, 180] and declination in [-90, 90] (degrees).");
   // Operators return NotImplemented for other operand types, so Python
@@ -65,8 +64,7 @@ void bind_cartesian_vector(nb::module_& m) {
       "__add__",
       [](const V& a, const V& b) {
         const V sum = a + b;
-        return unwrap(finite_components(sum, {sum.x, sum.y, sum.z}, "vector sum"),
-                      PyExc_ValueError);
+        return unwrap(finite_components(sum, {sum.x, sum.y, sum.z}, "vector sum"));
       },
       nb::is_operator());
   cls.def(
@@ -74,8 +72,7 @@ void bind_cartesian_vector(nb::module_& m) {
       [](const V& a, const V& b) {
         const V difference = a - b;
         return unwrap(finite_components(difference, {difference.x, difference.y, difference.z},
-                                        "vector difference"),
-                      PyExc_ValueError);
+                                        "vector difference"));
       },
       nb::is_operator());
 }

@@ -22,7 +22,8 @@ bool is_finite(const CartesianState& s) {
 
 Result<CartesianState> checked_teme(const CartesianState& state) {
   if (!is_finite(state)) {
-    return fail("Ephemeris states need a finite epoch, position and velocity");
+    return fail("Ephemeris states need a finite epoch, position and velocity",
+                ErrorKind::InvalidValue);
   }
   return state.to_frame(ReferenceFrame::TEME);
 }
@@ -112,7 +113,9 @@ UniformGrid series_grid(const std::vector<CartesianState>& states) {
 Result<std::shared_ptr<EphemerisHandle>> EphemerisHandle::create_series(
     std::string satellite_id, std::optional<std::int32_t> norad_id,
     std::vector<CartesianState> states) {
-  if (states.empty()) return fail("an ephemeris needs at least one state");
+  if (states.empty()) {
+    return fail("an ephemeris needs at least one state", ErrorKind::InvalidValue);
+  }
   if (!plain_series(states)) {
     auto handle = create(std::move(satellite_id), norad_id, states.front());
     if (!handle) return handle;

@@ -60,8 +60,7 @@ void bind_ephemeris(nb::module_& m) {
   def_init(
       cls,
       [](std::string satellite_id, std::optional<std::int32_t> norad_id, CartesianState state) {
-        return Ephemeris{unwrap(EphemerisHandle::create(std::move(satellite_id), norad_id, state),
-                                PyExc_ValueError)};
+        return Ephemeris{unwrap(EphemerisHandle::create(std::move(satellite_id), norad_id, state))};
       },
       {"satellite_id", "norad_id", "state"},
       "A table holding `state` (converted to TEME) for the satellite `satellite_id`; "

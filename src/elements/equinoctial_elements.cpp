@@ -9,7 +9,7 @@ namespace qv {
 Result<KeplerianElements> EquinoctialElements::to_keplerian() const {
   const auto eqnx = to_array();
   double kep[6];
-  if (saal::EqnxToKep(eqnx.data(), kep) != 0) return saal_failure();
+  if (saal::EqnxToKep(eqnx.data(), kep) != 0) return saal_failure(ErrorKind::InvalidValue);
   return KeplerianElements::from_saal_array(kep);
 }
 

@@ -21,7 +21,7 @@ void bind_equinoctial_elements(nb::module_& m) {
   def_readonly(cls, "mean_motion", [](const E& e) { return e.mean_motion; },
       "Mean motion in revolutions per day.");
   def_method(cls, "to_keplerian",
-             [](const E& e) { return unwrap(e.to_keplerian(), PyExc_ValueError); }, {},
+             [](const E& e) { return unwrap(e.to_keplerian()); }, {},
       "The same orbit as classical Keplerian elements.");
 }
 

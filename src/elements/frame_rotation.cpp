@@ -53,7 +53,9 @@ Result<FrameMap> link_map(int from, int to, double ds50_utc) {
   if (std::min(from, to) != 1 || std::max(from, to) != 2) {
     const double e_x[3] = {1, 0, 0}, e_y[3] = {0, 1, 0};
     double c0[3], c1[3];
-    if (chain_link(from, to, ds50_utc, e_x, e_y, c0, c1) != 0) return saal_failure();
+    if (chain_link(from, to, ds50_utc, e_x, e_y, c0, c1) != 0) {
+      return saal_failure(ErrorKind::InvalidValue);
+    }
     const double c2[3] = {c0[1] * c1[2] - c0[2] * c1[1], c0[2] * c1[0] - c0[0] * c1[2],
                           c0[0] * c1[1] - c0[1] * c1[0]};
     for (int i = 0; i < 3; ++i) {
@@ -67,7 +69,9 @@ Result<FrameMap> link_map(int from, int to, double ds50_utc) {
   for (int j = 0; j < 3; ++j) {
     double r[3] = {0, 0, 0}, v[3] = {0, 0, 0}, r_out[3], v_out[3];
     r[j] = 1.0;
-    if (chain_link(from, to, ds50_utc, r, v, r_out, v_out) != 0) return saal_failure();
+    if (chain_link(from, to, ds50_utc, r, v, r_out, v_out) != 0) {
+      return saal_failure(ErrorKind::InvalidValue);
+    }
     for (int i = 0; i < 3; ++i) {
       map.a[i][j] = r_out[i];
       map.b[i][j] = v_out[i];

@@ -18,24 +18,24 @@ KeplerianElements KeplerianElements::from_saal_array(const double* kep) {
 
 Result<double> KeplerianElements::mean_motion(KeplerianType element_type) const {
   const double n = saal::AToN(semi_major_axis);
-  if (n == 0.0) return saal_failure();
+  if (n == 0.0) return saal_failure(ErrorKind::InvalidValue);
   if (element_type != KeplerianType::MeanKozaiGP) return n;
   const double kozai = saal::BrouwerToKozai(eccentricity, inclination, n);
-  if (kozai == 0.0) return saal_failure();
+  if (kozai == 0.0) return saal_failure(ErrorKind::InvalidValue);
   return kozai;
 }
 
 Result<KeplerianElements> KeplerianElements::to_mean() const {
   const auto osc = to_saal_array();
   double mean[6];
-  if (saal::KepOscToMean(osc.data(), mean) != 0) return saal_failure();
+  if (saal::KepOscToMean(osc.data(), mean) != 0) return saal_failure(ErrorKind::InvalidValue);
   return from_saal_array(mean);
 }
 
 Result<EquinoctialElements> KeplerianElements::to_equinoctial() const {
   const auto kep = to_saal_array();
   double e[6];
-  if (saal::KepToEqnx(kep.data(), e) != 0) return saal_failure();
+  if (saal::KepToEqnx(kep.data(), e) != 0) return saal_failure(ErrorKind::InvalidValue);
   return EquinoctialElements{e[0], e[1], e[2], e[3], e[4], e[5]};
 }
 

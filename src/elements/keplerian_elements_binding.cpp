@@ -53,14 +53,14 @@ void bind_keplerian_elements(nb::module_& m) {
       "Radius of the nearest point, a(1 - e), in km.");
   def_method(
       cls, "get_mean_motion",
-      [](const K& k, KeplerianType type) { return unwrap(k.mean_motion(type), PyExc_ValueError); },
+      [](const K& k, KeplerianType type) { return unwrap(k.mean_motion(type)); },
       {"element_type"},
       "Mean motion in revolutions per day for elements of `element_type` (a Kozai set "
       "carries the J2 correction of its convention).");
-  def_method(cls, "to_mean", [](const K& k) { return unwrap(k.to_mean(), PyExc_ValueError); }, {},
+  def_method(cls, "to_mean", [](const K& k) { return unwrap(k.to_mean()); }, {},
       "These elements taken as osculating, converted to Brouwer mean elements.");
   def_method(cls, "to_equinoctial",
-             [](const K& k) { return unwrap(k.to_equinoctial(), PyExc_ValueError); }, {},
+             [](const K& k) { return unwrap(k.to_equinoctial()); }, {},
       "The same orbit as non-singular equinoctial elements.");
 }
 

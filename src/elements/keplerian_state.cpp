@@ -9,7 +9,7 @@ namespace qv {
 Result<CartesianState> KeplerianState::to_cartesian() const {
   const auto kep = elements.to_saal_array();
   double r[3], v[3];
-  if (saal::KepToPosVel(kep.data(), r, v) != 0) return saal_failure();
+  if (saal::KepToPosVel(kep.data(), r, v) != 0) return saal_failure(ErrorKind::InvalidValue);
   return CartesianState{epoch, CartesianVector::from_array(r), CartesianVector::from_array(v), frame};
 }
 

@@ -45,14 +45,14 @@ void bind_keplerian_state(nb::module_& m) {
   def_readonly(cls, "periapsis", [](const K& s) { return s.elements.periapsis(); },
       "Radius of the nearest point in km.");
   def_readonly(cls, "mean_motion",
-               [](const K& s) { return unwrap(s.mean_motion(), PyExc_ValueError); },
+               [](const K& s) { return unwrap(s.mean_motion()); },
       "Mean motion in revolutions per day, by the element type's convention.");
   def_method(cls, "to_cartesian",
-             [](const K& s) { return unwrap(s.to_cartesian(), PyExc_ValueError); }, {},
+             [](const K& s) { return unwrap(s.to_cartesian()); }, {},
       "Position (km) and velocity (km/s) of these elements in the same frame.");
   def_method(
       cls, "to_frame",
-      [](const K& s, ReferenceFrame frame) { return unwrap(s.to_frame(frame), PyExc_ValueError); },
+      [](const K& s, ReferenceFrame frame) { return unwrap(s.to_frame(frame)); },
       {"frame"},
       "The same orbit expressed in `frame`.");
 }

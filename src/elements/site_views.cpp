@@ -52,21 +52,21 @@ Result<std::array<double, 10>> topocentric_array(double lst, double lat,
   const auto sen = site.to_array(), pos = position.to_array(), vel = velocity.to_array();
   std::array<double, 10> topo{};
   saal::ECIToTopoComps(sen.data(), pos.data(), vel.data(), topo.data(), lst, lat);
-  if (all_zero(topo.data(), 10)) return saal_failure();
+  if (all_zero(topo.data(), 10)) return saal_failure(ErrorKind::LayerFailure);
   return topo;
 }
 
 Result<HorizonState> horizon_from_teme_states(const CartesianState& sensor,
                                               const CartesianState& target) {
   Result<double> theta = sensor.epoch.to_fk5_greenwich_angle();
-  if (!theta.ok()) return Error{theta.message()};
+  if (!theta.ok()) return fail(theta.message(), ErrorKind::InternalFault);
   const auto sen = sensor.position.to_array();
   std::array<double, 3> llh{};
   saal::XYZToLLH(sen.data(), llh.data(), *theta);
   const double lst = *theta + llh[1] * kDegToRad;
   Result<std::array<double, 10>> topo =
       topocentric_array(lst, llh[0], sensor.position, target.position, target.velocity);
-  if (!topo.ok()) return Error{topo.message()};
+  if (!topo.ok()) return fail(topo.message(), ErrorKind::InternalFault);
   const std::array<double, 10>& t = *topo;
   HorizonState out{sensor.epoch, {}};
   out.elements.azimuth = t[saal::XA_TOPO_AZ];
@@ -83,7 +83,7 @@ Result<HorizonState> horizon_from_topocentric(const TopocentricState& state,
   Result<std::array<double, 2>> az_el = astro::ra_dec_to_az_el_time(
       state.epoch.days_since_1950, site.latitude, site.longitude,
       state.elements.right_ascension(), state.elements.declination());
-  if (!az_el.ok()) return Error{az_el.message()};
+  if (!az_el.ok()) return az_el.error();
   HorizonState out{state.epoch, {}};
   out.elements.azimuth = (*az_el)[0];
   out.elements.elevation = (*az_el)[1];
@@ -95,28 +95,24 @@ Result<CartesianVector> site_position(const SiteLocation& site, double ds50_utc)
   const double llh[3] = {site.latitude, site.longitude, site.altitude};
   double pos[3] = {0.0, 0.0, 0.0};
   saal::LLHToXYZTime(llh, pos, ds50_utc);
-  if (all_zero(pos, 3)) return saal_failure();
+  if (all_zero(pos, 3)) return saal_failure(ErrorKind::LayerFailure);
   return CartesianVector::from_array(pos);
 }
 
 Result<TopocentricState> topocentric_from_horizon(const HorizonState& state,
-                                                  const SiteLocation& site, bool& epoch_fault) {
-  epoch_fault = false;
+                                                  const SiteLocation& site) {
   Result<double> theta = state.epoch.to_fk5_greenwich_angle();
-  if (!theta.ok()) {
-    epoch_fault = true;
-    return Error{theta.message()};
-  }
+  if (!theta.ok()) return fail(theta.message(), ErrorKind::InternalFault);
   Result<CartesianVector> sen = site_position(site, state.epoch.days_since_1950);
-  if (!sen.ok()) return Error{sen.message()};
+  if (!sen.ok()) return sen.error();
   const double lst = *theta + site.longitude * kDegToRad;
   Result<astro::Vec6> target =
       astro::horizon_to_teme(lst, site.latitude, sen->to_array(), state.elements.xa_rae());
-  if (!target.ok()) return Error{target.message()};
+  if (!target.ok()) return target.error();
   const CartesianVector pos{(*target)[0], (*target)[1], (*target)[2]};
   const CartesianVector vel{(*target)[3], (*target)[4], (*target)[5]};
   Result<std::array<double, 10>> topo = topocentric_array(lst, site.latitude, *sen, pos, vel);
-  if (!topo.ok()) return Error{topo.message()};
+  if (!topo.ok()) return topo.error();
   const std::array<double, 10>& t = *topo;
   const HorizonElements& h = state.elements;
   TopocentricState out{state.epoch, TopocentricElements(t[saal::XA_TOPO_RA], t[saal::XA_TOPO_DEC])};
@@ -131,7 +127,7 @@ Result<TopocentricElements> topocentric_from_j2000(const Epoch& epoch, double ri
                                                    double declination) {
   Result<std::pair<double, double>> date = astro::topo_equinox_to_date(
       saal::YROFEQNX_2000, epoch.days_since_1950, right_ascension, declination);
-  if (!date.ok()) return Error{date.message()};
+  if (!date.ok()) return date.error();
   return TopocentricElements(date->first, date->second);
 }
 

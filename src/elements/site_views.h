@@ -83,10 +83,10 @@ Result<HorizonState> horizon_from_topocentric(const TopocentricState& state,
                                               const SiteLocation& site);
 
 // The topocentric view of a horizon view from a site. An epoch without UT1
-// reading is an internal fault (`epoch_fault` set); a conversion the layer
-// cannot do fails with its text.
+// reading is an internal fault; a conversion the layer cannot do fails with
+// its text.
 Result<TopocentricState> topocentric_from_horizon(const HorizonState& state,
-                                                  const SiteLocation& site, bool& epoch_fault);
+                                                  const SiteLocation& site);
 
 // J2000 angles turned into angles of date at `epoch`.
 Result<TopocentricElements> topocentric_from_j2000(const Epoch& epoch, double right_ascension,

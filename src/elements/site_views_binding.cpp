@@ -45,7 +45,7 @@ void bind_topocentric_elements(nb::module_& m) {
   def_static(
       cls, "from_j2000",
       [](const Epoch& epoch, double ra, double dec) {
-        return unwrap(topocentric_from_j2000(epoch, ra, dec), PyExc_ValueError);
+        return unwrap(topocentric_from_j2000(epoch, ra, dec));
       },
       {"epoch", "right_ascension", "declination"},
       "The direction of J2000 `right_ascension` and `declination` (degrees) as angles of "
@@ -137,7 +137,7 @@ void bind_horizon_state(nb::module_& m) {
   def_static(
       cls, "from_teme_states",
       [](const CartesianState& sensor, const CartesianState& target) {
-        return unwrap_or_fault(horizon_from_teme_states(sensor, target));
+        return unwrap(horizon_from_teme_states(sensor, target));
       },
       {"sensor_teme", "target_teme"},
       "The view of the target state `target_teme` from the site state `sensor_teme` "
@@ -145,7 +145,7 @@ void bind_horizon_state(nb::module_& m) {
   def_static(
       cls, "from_topocentric_state",
       [](const TopocentricState& state, const Observatory& observer) {
-        return unwrap(horizon_from_topocentric(state, observer.location()), PyExc_ValueError);
+        return unwrap(horizon_from_topocentric(state, observer.location()));
       },
       {"state", "observer"},
       "The horizon view of a topocentric state seen from `observer`; the range is kept, "
@@ -181,10 +181,7 @@ void bind_topocentric_state(nb::module_& m) {
   def_static(
       cls, "from_horizon_state",
       [](const HorizonState& state, const Observatory& observer) {
-        bool epoch_fault = false;
-        Result<S> out = topocentric_from_horizon(state, observer.location(), epoch_fault);
-        if (epoch_fault) return unwrap_or_fault(std::move(out));
-        return unwrap(std::move(out), PyExc_RuntimeError);
+        return unwrap(topocentric_from_horizon(state, observer.location()));
       },
       {"state", "observer"},
       "The topocentric view of a horizon state seen from `observer`. RuntimeError when "

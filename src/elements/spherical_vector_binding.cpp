@@ -29,7 +29,7 @@ void bind_spherical_vector(nb::module_& m) {
       "Declination in degrees.");
   def_method(cls, "to_cartesian", [](const S& s) {
     const CartesianVector v = s.to_cartesian();
-    return unwrap(finite_components(v, {v.x, v.y, v.z}, "Cartesian vector"), PyExc_ValueError);
+    return unwrap(finite_components(v, {v.x, v.y, v.z}, "Cartesian vector"));
   }, {},
       "The same vector as x, y, z.");
 }

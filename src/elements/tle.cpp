@@ -66,15 +66,16 @@ Error mean_motion_problem(const KeplerianState& state) {
   const double a = state.elements.semi_major_axis;
   const double e = state.elements.eccentricity;
   if (!(a > 0.0) || !std::isfinite(a)) {
-    return fail("semi-major axis " + number_text(a) + " km is not a positive finite length");
+    return fail("semi-major axis " + number_text(a) + " km is not a positive finite length",
+                ErrorKind::InvalidValue);
   }
   const double perigee = a * (1.0 - e);
   if (perigee < saal::kWgs72.radius_km) {
     return fail("the orbit is inside the Earth: perigee radius " + number_text(perigee) +
                 " km is below the Earth's radius " + number_text(saal::kWgs72.radius_km) +
-                " km");
+                " km", ErrorKind::InvalidValue);
   }
-  return saal_failure();
+  return saal_failure(ErrorKind::InvalidValue);
 }
 
 }  // namespace
@@ -139,7 +140,7 @@ Result<TLE> TLE::construct(Fields fields) {
   // let the layer refuse a mean motion of 0.
   if (!(xa[saal::XA_TLE_MNMOTN] > 0.0)) return mean_motion_problem(staged.fields_.keplerian_state);
   auto key = tle_interface::load_from_arrays(xa, staged.element_text());
-  if (!key) return Error{key.message()};
+  if (!key) return fail(key.message(), ErrorKind::InvalidValue);
   staged.key_ = *key;
   return staged;
 }
@@ -273,7 +274,7 @@ Result<TLE> TLE::new_with_delta_x(const std::vector<double>& delta_x, bool estim
   if (estimate_drag) f.force_properties.drag_coefficient += delta_x[6];
   if (estimate_srp) f.force_properties.srp_coefficient += delta_x.back();
   double kep[6];
-  if (saal::EqnxToKep(e.data(), kep) != 0) return saal_failure();
+  if (saal::EqnxToKep(e.data(), kep) != 0) return saal_failure(ErrorKind::NoSolution);
   f.keplerian_state.elements = KeplerianElements::from_saal_array(kep);
   return construct(std::move(f));
 }
@@ -288,25 +289,25 @@ Result<std::vector<std::pair<TLE, double>>> TLE::build_perturbed(bool estimate_d
     std::array<double, 6> stepped = e;
     stepped[k] += kSteps[k];
     double kep[6];
-    if (saal::EqnxToKep(stepped.data(), kep) != 0) return saal_failure();
+    if (saal::EqnxToKep(stepped.data(), kep) != 0) return saal_failure(ErrorKind::NoSolution);
     Fields f = fields_;
     f.keplerian_state.elements = KeplerianElements::from_saal_array(kep);
     auto tle = construct(std::move(f));
-    if (!tle) return Error{tle.message()};
+    if (!tle) return fail(tle.message(), ErrorKind::NoSolution);
     sets.emplace_back(std::move(tle).value(), kSteps[k]);
   }
   if (estimate_drag) {
     Fields f = fields_;
     f.force_properties.drag_coefficient += kForceStep;
     auto tle = construct(std::move(f));
-    if (!tle) return Error{tle.message()};
+    if (!tle) return fail(tle.message(), ErrorKind::NoSolution);
     sets.emplace_back(std::move(tle).value(), kForceStep);
   }
   if (estimate_srp) {
     Fields f = fields_;
     f.force_properties.srp_coefficient += kForceStep;
     auto tle = construct(std::move(f));
-    if (!tle) return Error{tle.message()};
+    if (!tle) return fail(tle.message(), ErrorKind::NoSolution);
     sets.emplace_back(std::move(tle).value(), kForceStep);
   }
   return sets;

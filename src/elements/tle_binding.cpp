@@ -27,7 +27,7 @@ void bind_tle(nb::module_& m) {
       cls, "from_lines",
       [](const std::string& line_1, const std::string& line_2,
          const std::optional<std::string>& line_3) {
-        return unwrap(TLE::from_lines(line_1, line_2, line_3), PyExc_ValueError);
+        return unwrap(TLE::from_lines(line_1, line_2, line_3));
       },
       {"line_1", "line_2", opt("line_3")},
       "Parses an element set from its two lines; with `line_3`, `line_1` is a title line "
@@ -64,7 +64,7 @@ void bind_tle(nb::module_& m) {
   def_readonly(cls, "mean_anomaly", [el](const TLE& t) { return el(t).mean_anomaly; },
       "Mean anomaly in degrees.");
   def_readonly(cls, "mean_motion",
-               [](const TLE& t) { return unwrap(t.mean_motion(), PyExc_ValueError); },
+               [](const TLE& t) { return unwrap(t.mean_motion()); },
       "Mean motion in revolutions per day.");
   def_readonly(cls, "mean_motion_dot",
                [](const TLE& t) { return t.force_properties().mean_motion_dot; },
@@ -82,14 +82,14 @@ void bind_tle(nb::module_& m) {
   def_method(
       cls, "_with_norad_id",
       [](const TLE& t, std::int32_t norad_id) {
-        return unwrap(t.with_norad_id(norad_id), PyExc_ValueError);
+        return unwrap(t.with_norad_id(norad_id));
       },
       {"norad_id"}, "The same element set under catalogue number `norad_id`.");
   def_readonly(cls, "lines", [](const TLE& t) { return unwrap(t.lines()); },
       "The two element lines as written back, with recomputed check digits. ValueError "
       "when a number does not fit the line's fields.");
   def_readonly(cls, "cartesian_state",
-               [](const TLE& t) { return unwrap(t.cartesian_state(), PyExc_ValueError); },
+               [](const TLE& t) { return unwrap(t.cartesian_state()); },
       "The TEME position (km) and velocity (km/s) at the epoch.");
 }
 

@@ -79,7 +79,9 @@ BatchLeastSquares::BatchLeastSquares(std::vector<Observation> observations,
 
 Result<BatchLeastSquares> BatchLeastSquares::create(std::vector<Observation> observations,
                                                     const Satellite& a_priori) {
-  if (!a_priori.keplerian_state()) return fail("The a priori satellite has no Keplerian state");
+  if (!a_priori.keplerian_state()) {
+    return fail("The a priori satellite has no Keplerian state", ErrorKind::InternalFault);
+  }
   return BatchLeastSquares(std::move(observations), a_priori);
 }
 
@@ -110,11 +112,19 @@ Status BatchLeastSquares::reset() {
     force.drag_area = 1.0;
     force.mass = 1.0;
   }
-  if (Status s = estimate.set_force_properties(force); !s.ok()) return s;
-  if (!a_priori_.keplerian_state()) return fail("The a priori satellite has no Keplerian state");
+  // The a priori orbit passed construction, so a refusal here is a fault of
+  // ours (for example an output type that cannot be propagated).
+  if (Status s = estimate.set_force_properties(force); !s.ok()) {
+    return fail(s.message(), ErrorKind::InternalFault);
+  }
+  if (!a_priori_.keplerian_state()) {
+    return fail("The a priori satellite has no Keplerian state", ErrorKind::InternalFault);
+  }
   KeplerianState state = *a_priori_.keplerian_state();
   state.keplerian_type = output_type_;
-  if (Status s = estimate.set_keplerian_state(state); !s.ok()) return s;
+  if (Status s = estimate.set_keplerian_state(state); !s.ok()) {
+    return fail(s.message(), ErrorKind::InternalFault);
+  }
   current_estimate_ = std::move(estimate);
   iteration_count_ = 0;
   converged_ = false;
@@ -132,7 +142,9 @@ Status BatchLeastSquares::set_observations(std::vector<Observation> observations
 }
 
 Status BatchLeastSquares::set_a_priori(const Satellite& a_priori) {
-  if (!a_priori.keplerian_state()) return fail("The a priori satellite has no Keplerian state");
+  if (!a_priori.keplerian_state()) {
+    return fail("The a priori satellite has no Keplerian state", ErrorKind::InternalFault);
+  }
   a_priori_ = a_priori;
   return reset();
 }
@@ -165,7 +177,7 @@ Status BatchLeastSquares::solve() {
     }
   }
   Result<Satellite> moved = current_estimate_.clone_at_epoch(observations_[latest].epoch());
-  if (!moved.ok()) return moved.error();
+  if (!moved.ok()) return fail(moved.message(), ErrorKind::NoSolution);
   current_estimate_ = std::move(moved).value();
   for (std::size_t k = 0; k < max_iterations_; ++k) {
     if (Status s = run_iteration(); !s.ok()) return s;
@@ -181,7 +193,8 @@ Status BatchLeastSquares::predict_all(const Satellite& satellite,
   const std::size_t count = observations_.size();
   out.resize(count);
   if (!satellite.has_propagator()) {
-    return count == 0 ? ok_status() : fail(observations_[0].propagation_failure(satellite));
+    return count == 0 ? ok_status() : fail(observations_[0].propagation_failure(satellite),
+                                           ErrorKind::NoSolution);
   }
   std::vector<double> days(count), c(6 * count);
   std::vector<int> errors(count, 0);
@@ -193,7 +206,9 @@ Status BatchLeastSquares::predict_all(const Satellite& satellite,
   const bool refused =
       result != 0 && std::all_of(errors.begin(), errors.end(), [](int e) { return e == 0; });
   for (std::size_t i = 0; i < count; ++i) {
-    if (refused || errors[i] != 0) return fail(observations_[i].propagation_failure(satellite));
+    if (refused || errors[i] != 0) {
+      return fail(observations_[i].propagation_failure(satellite), ErrorKind::NoSolution);
+    }
     const CartesianVector r{c[i], c[count + i], c[2 * count + i]};
     const CartesianVector v{c[3 * count + i], c[4 * count + i], c[5 * count + i]};
     if (Status s = observations_[i].fill_predicted_from_state(r, v, out[i]); !s.ok()) return s;
@@ -226,14 +241,15 @@ Status BatchLeastSquares::run_iteration() {
     for (std::size_t k = 0; k < (*measurement_sizes_)[i]; ++k) {
       if (!std::isfinite((*weights_)[row + k])) {
         return fail("Observation " + observations_[i].id +
-                    " has a measured quantity whose sensor noise is zero");
+                    " has a measured quantity whose sensor noise is zero", ErrorKind::NoSolution);
       }
     }
     const auto& attributed = observations_[i].observed_satellite_id;
     const std::int32_t target = a_priori_.norad_id();
     if (attributed && target != kNoNoradId && *attributed != target) {
       return fail("Observation " + observations_[i].id + " is of satellite " +
-                  std::to_string(*attributed) + ", not of satellite " + std::to_string(target));
+                  std::to_string(*attributed) + ", not of satellite " + std::to_string(target),
+                  ErrorKind::NoSolution);
     }
   }
 
@@ -249,7 +265,9 @@ Status BatchLeastSquares::run_iteration() {
   if (Status s = predict_all(current_estimate_, *predicted_buffers_); !s.ok()) return s;
   std::size_t length = 0;
   for (const std::vector<double>& buffer : *predicted_buffers_) {
-    if (length + buffer.size() > m) return fail("Predicted measurement length mismatch");
+    if (length + buffer.size() > m) {
+      return fail("Predicted measurement length mismatch", ErrorKind::NoSolution);
+    }
     std::copy(buffer.begin(), buffer.end(), predicted_->begin() + static_cast<std::ptrdiff_t>(length));
     length += buffer.size();
   }
@@ -258,14 +276,16 @@ Status BatchLeastSquares::run_iteration() {
 
   Result<std::vector<std::pair<Satellite, double>>> perturbed =
       current_estimate_.build_perturbed_satellites(estimate_drag_, estimate_srp_);
-  if (!perturbed.ok()) return perturbed.error();
+  if (!perturbed.ok()) return fail(perturbed.message(), ErrorKind::NoSolution);
   const std::size_t n = state_size();
   if (!jacobian_ || jacobian_->size() != m * n) {
     jacobian_.emplace(m * n, 0.0);
   } else {
     std::fill(jacobian_->begin(), jacobian_->end(), 0.0);
   }
-  if (perturbed->size() != n) return fail("Perturbed satellite count mismatch");
+  if (perturbed->size() != n) {
+    return fail("Perturbed satellite count mismatch", ErrorKind::NoSolution);
+  }
   std::vector<std::size_t> offsets(count);
   std::size_t total = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -273,7 +293,7 @@ Status BatchLeastSquares::run_iteration() {
     total += (*measurement_sizes_)[i];
   }
   if (total != predicted_->size() || length != m) {
-    return fail("Predicted measurement length mismatch");
+    return fail("Predicted measurement length mismatch", ErrorKind::NoSolution);
   }
   std::vector<std::string> column_failures(n);
   const std::vector<double>& nominal = *predicted_;
@@ -296,7 +316,7 @@ Status BatchLeastSquares::run_iteration() {
     }
   });
   for (const std::string& failure : column_failures) {
-    if (!failure.empty()) return fail(failure);
+    if (!failure.empty()) return fail(failure, ErrorKind::NoSolution);
   }
   timer.line("jacobians");
 
@@ -346,11 +366,13 @@ Status BatchLeastSquares::run_iteration() {
     normal_inverse_.emplace(inverse.data(), inverse.data() + inverse.size());
   }
   timer.line("solve");
-  if (!delta_x_) return fail("Unable to compute delta_x");
+  if (!delta_x_) return fail("Unable to compute delta_x", ErrorKind::NoSolution);
   timer.total();
 
   Result<Satellite> next = current_estimate_.new_with_delta_x(*delta_x_, estimate_drag_, estimate_srp_);
-  if (!next.ok()) return fail("Unable to solve orbit state. " + next.message());
+  if (!next.ok()) {
+    return fail("Unable to solve orbit state. " + next.message(), ErrorKind::NoSolution);
+  }
   current_estimate_ = std::move(next).value();
   return ok_status();
 }

@@ -30,12 +30,6 @@ void def_named_property(nb::class_<B>& cls, const char* name, const char* arg_na
   cls.attr(name) = make_property(getter, setter, doc);
 }
 
-// Reset failures come from the a priori orbit, which construction checked:
-// an internal fault (for example an output type that cannot be propagated).
-void reset_or_fault(const Status& status) {
-  if (!status.ok()) throw InternalFault(status.message());
-}
-
 }  // namespace
 
 void bind_batch_least_squares(nb::module_& m) {
@@ -52,26 +46,24 @@ void bind_batch_least_squares(nb::module_& m) {
   def_init(
       cls,
       [](std::vector<Observation> obs, const Satellite& a_priori) {
-        return unwrap_or_fault(B::create(std::move(obs), a_priori));
+        return unwrap(B::create(std::move(obs), a_priori));
       },
       {"obs", "a_priori"},
       "A fit of the observations `obs` starting from the satellite `a_priori`.");
-  def_method(cls, "solve", [](B& b) { unwrap(b.solve(), PyExc_RuntimeError); }, {},
+  def_method(cls, "solve", [](B& b) { unwrap(b.solve()); }, {},
       "Iterates until the fit converges or max_iterations is reached. RuntimeError when "
       "an iteration fails.");
-  def_method(cls, "iterate", [](B& b) { unwrap(b.iterate(), PyExc_RuntimeError); }, {},
+  def_method(cls, "iterate", [](B& b) { unwrap(b.iterate()); }, {},
       "One Gauss-Newton iteration. RuntimeError when it fails.");
-  def_method(cls, "reset", [](B& b) { reset_or_fault(b.reset()); }, {},
+  def_method(cls, "reset", [](B& b) { unwrap(b.reset()); }, {},
       "Starts over from the a priori satellite.");
   def_named_property<std::vector<Observation>>(
       cls, "observations", "obs", [](const B& b) { return b.observations(); },
-      [](B& b, std::vector<Observation> obs) { reset_or_fault(b.set_observations(std::move(obs))); },
+      [](B& b, std::vector<Observation> obs) { unwrap(b.set_observations(std::move(obs))); },
       "The observations fitted; setting them resets the fit.");
   def_named_property<const Satellite&>(
-      cls, "a_priori", "a_priori", nullptr, [](B& b, const Satellite& s) {
-        if (!s.keplerian_state()) throw InternalFault("The a priori satellite has no Keplerian state");
-        reset_or_fault(b.set_a_priori(s));
-      },
+      cls, "a_priori", "a_priori", nullptr,
+      [](B& b, const Satellite& s) { unwrap(b.set_a_priori(s)); },
       "The starting satellite (write-only); setting it resets the fit.");
   def_readonly(cls, "current_estimate", [](const B& b) { return b.current_estimate(); },
       "The satellite of the latest estimate.");
@@ -82,15 +74,15 @@ void bind_batch_least_squares(nb::module_& m) {
       "Most iterations solve runs.");
   def_named_property<bool>(
       cls, "estimate_drag", "use_drag", [](const B& b) { return b.estimate_drag(); },
-      [](B& b, bool v) { reset_or_fault(b.set_estimate_drag(v)); },
+      [](B& b, bool v) { unwrap(b.set_estimate_drag(v)); },
       "Whether the drag term is estimated; setting it resets the fit.");
   def_named_property<bool>(
       cls, "estimate_srp", "use_srp", [](const B& b) { return b.estimate_srp(); },
-      [](B& b, bool v) { reset_or_fault(b.set_estimate_srp(v)); },
+      [](B& b, bool v) { unwrap(b.set_estimate_srp(v)); },
       "Whether the radiation-pressure term is estimated; setting it resets the fit.");
   def_named_property<KeplerianType>(
       cls, "output_type", "output_keplerian_type", [](const B& b) { return b.output_type(); },
-      [](B& b, KeplerianType t) { reset_or_fault(b.set_output_type(t)); },
+      [](B& b, KeplerianType t) { unwrap(b.set_output_type(t)); },
       "Element type of the estimate; setting it resets the fit.");
   def_readonly(cls, "iteration_count",
                [](const B& b) { return static_cast<std::uint64_t>(b.iteration_count()); },

@@ -18,12 +18,16 @@ bool finite(const CartesianVector& v) {
 bool finite(const std::optional<double>& v) { return !v || std::isfinite(*v); }
 
 Status check_finite(double value, const char* what) {
-  if (!std::isfinite(value)) return fail(std::string(what) + " must be a finite number");
+  if (!std::isfinite(value)) {
+    return fail(std::string(what) + " must be a finite number", ErrorKind::InvalidValue);
+  }
   return ok_status();
 }
 
 Status check_finite(const std::optional<double>& value, const char* what) {
-  if (!finite(value)) return fail(std::string(what) + " must be a finite number or None");
+  if (!finite(value)) {
+    return fail(std::string(what) + " must be a finite number or None", ErrorKind::InvalidValue);
+  }
   return ok_status();
 }
 
@@ -50,11 +54,13 @@ Result<Observation> Observation::create(const Sensor& sensor, const Epoch& epoch
   if (!std::isfinite(observed.right_ascension()) || !std::isfinite(observed.declination()) ||
       !finite(observed.range) || !finite(observed.range_rate) ||
       !finite(observed.right_ascension_rate) || !finite(observed.declination_rate)) {
-    return fail("observed values must be finite numbers");
+    return fail("observed values must be finite numbers", ErrorKind::InvalidValue);
   }
-  if (!finite(observer_teme_position)) return fail("observer position must be finite");
+  if (!finite(observer_teme_position)) {
+    return fail("observer position must be finite", ErrorKind::InvalidValue);
+  }
   Result<double> theta = epoch.to_fk5_greenwich_angle();
-  if (!theta.ok()) return theta.error();
+  if (!theta.ok()) return fail(theta.message(), ErrorKind::InvalidValue);
   Observation obs(sensor, epoch, observed, observer_teme_position);
   const auto pos = observer_teme_position.to_array();
   std::array<double, 3> llh{};
@@ -114,15 +120,6 @@ Observation::get_measurement_and_weight_vector() const {
 
 std::string Observation::propagation_failure(const Satellite& satellite) const {
   return "Error propagating satellite " + satellite.id() + " to " + epoch_text(epoch_);
-}
-
-Status Observation::fill_predicted_vector(const Satellite& satellite,
-                                          std::vector<double>& out) const {
-  out.clear();
-  const std::optional<CartesianState> state =
-      satellite.has_propagator() ? satellite.get_state_at_epoch(epoch_) : std::nullopt;
-  if (!state) return fail(propagation_failure(satellite));
-  return fill_predicted_from_state(state->position, state->velocity, out);
 }
 
 Status Observation::fill_predicted_from_state(const CartesianVector& position,

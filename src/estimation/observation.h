@@ -61,10 +61,8 @@ class Observation {
   // declination, range, range rate, right-ascension rate, declination rate;
   // a quantity enters only when both it and its sensor noise exist.
   std::pair<std::vector<double>, std::vector<double>> get_measurement_and_weight_vector() const;
-  // The same quantities predicted for `satellite`: every quantity the
-  // observation carries, whatever the sensor's noise.
-  Status fill_predicted_vector(const Satellite& satellite, std::vector<double>& out) const;
-  // The prediction from a TEME state at this observation's epoch.
+  // The same quantities predicted from a TEME state at this observation's
+  // epoch: every quantity the observation carries, whatever the sensor's noise.
   Status fill_predicted_from_state(const CartesianVector& position,
                                    const CartesianVector& velocity,
                                    std::vector<double>& out) const;

@@ -22,10 +22,18 @@ std::optional<AssociationConfidence> grade_association(double range) {
 }
 
 std::vector<ObservationAssociation> get_associations(const Observation& observation,
-                                                     Constellation& constellation) {
+                                                     Constellation& constellation,
+                                                     const pool::Progress& progress) {
   const std::vector<Constellation::Member> members = constellation.members();
   const double day = observation.epoch().days_since_1950;
   std::vector<std::optional<ObservationAssociation>> graded(members.size());
+  // The loop runs over blocks of members; the caller hears of members.
+  pool::Progress members_done;
+  if (progress) {
+    members_done = [&](std::size_t blocks, std::size_t) {
+      progress(std::min(blocks * kBlock, members.size()), members.size());
+    };
+  }
   pool::parallel_for((members.size() + kBlock - 1) / kBlock, [&](std::size_t b) {
     const std::size_t first = b * kBlock, count = std::min(kBlock, members.size() - first);
     std::vector<saal::Key> keys;
@@ -66,7 +74,7 @@ std::vector<ObservationAssociation> get_associations(const Observation& observat
       graded[index[j]] =
           ObservationAssociation{observation.id, *members[index[j]].first, *residual, *confidence};
     }
-  });
+  }, members_done);
   std::vector<ObservationAssociation> out;
   for (auto& entry : graded) {
     if (entry) out.push_back(std::move(*entry));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bodies/constellation.h"
+#include "lib/worker_pool.h"
 #include "enums/association_confidence.h"
 #include "estimation/observation.h"
 
@@ -23,7 +24,10 @@ struct ObservationAssociation {
 // High below 1 km, Medium below 10 km, Low below 100 km; none beyond (or NaN).
 std::optional<AssociationConfidence> grade_association(double residual_range_km);
 
+// Grades every member of `constellation` in parallel; `progress`, if set,
+// follows on the calling thread with the members done so far.
 std::vector<ObservationAssociation> get_associations(const Observation& observation,
-                                                     Constellation& constellation);
+                                                     Constellation& constellation,
+                                                     const pool::Progress& progress = {});
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include "estimation/observation.h"
 #include "estimation/observation_association.h"
 #include "lib/python/binding.h"
+#include "lib/python/progress.h"
 
 namespace qv::py {
 
@@ -19,7 +20,7 @@ void bind_observation(nb::module_& m) {
       cls,
       [](const Sensor& sensor, const Epoch& epoch, const TopocentricElements& observed,
          const CartesianVector& observer) {
-        return unwrap(O::create(sensor, epoch, observed, observer), PyExc_ValueError);
+        return unwrap(O::create(sensor, epoch, observed, observer));
       },
       {"sensor", "epoch", "observed_teme_topocentric", "observer_teme_position"},
       "An observation by `sensor` at `epoch` of the topocentric direction "
@@ -64,9 +65,13 @@ void bind_observation(nb::module_& m) {
       "None when the satellite has no state at the epoch.");
   def_method(
       cls, "get_associations",
-      [](const O& o, Constellation& c) { return get_associations(o, c); }, {"constellation"},
+      [](const O& o, Constellation& c, std::optional<nb::object> progress) {
+        return get_associations(o, c, progress_callback(progress.value_or(nb::none())));
+      },
+      {"constellation", opt("progress")},
       "The members of `constellation` this observation may belong to, with residuals and "
-      "a confidence, computed in parallel.");
+      "a confidence, computed in parallel. `progress`, if given, is called as "
+      "progress(done, total) members on the calling thread.");
 }
 
 void bind_observation_residual(nb::module_& m) {

@@ -38,11 +38,13 @@ Result<screening::Window> screening_window(const Epoch& start, const Epoch& end,
                                            double threshold_km) {
   if (!std::isfinite(threshold_km) || !(threshold_km > 0.0)) {
     return fail("distance_threshold must be a positive finite number of km (got " +
-                std::to_string(threshold_km) + ")");
+                std::to_string(threshold_km) + ")", ErrorKind::InvalidValue);
   }
   auto end_day = day_in_system(end, start.time_system);
-  if (!end_day) return end_day.error();
-  if (!(*end_day > start.days_since_1950)) return fail("end must be after start");
+  if (!end_day) return fail(end_day.message(), ErrorKind::InvalidValue);
+  if (!(*end_day > start.days_since_1950)) {
+    return fail("end must be after start", ErrorKind::InvalidValue);
+  }
   // The members' cached ephemerides must fit the sampling limit, or every
   // member would silently drop out.
   if (auto fits = Satellite::check_ephemeris_window(start, end, kEphemerisStep); !fits) {

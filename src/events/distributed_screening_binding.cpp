@@ -59,7 +59,7 @@ Constellation constellation_of(const std::vector<ElementText>& texts) {
   Constellation out;
   for (const auto& [id, line_1, line_2] : texts) {
     Satellite satellite = Satellite::from_tle(
-        unwrap(TLE::from_lines(line_1, line_2, std::nullopt), PyExc_ValueError));
+        unwrap(TLE::from_lines(line_1, line_2, std::nullopt)));
     satellite.set_id(id);
     out.insert(id, std::move(satellite));
   }
@@ -109,7 +109,7 @@ std::vector<Record> screen_block(std::vector<ElementText> first, std::vector<Ele
     first = may_meet_any(a, b, first, threshold_km);
     second = may_meet_any(b, a, second, threshold_km);
     if (first.empty() || second.empty()) {
-      unwrap(screening_window(start, end, threshold_km), PyExc_ValueError);
+      unwrap(screening_window(start, end, threshold_km));
       return {};
     }
   }
@@ -122,7 +122,7 @@ std::vector<Record> screen_block(std::vector<ElementText> first, std::vector<Ele
                     ? ca_report_vs_many(constellation, start, end, threshold_km)
                     : ca_report_across(constellation, first_side, start, end, threshold_km);
   std::vector<Record> out;
-  for (const CloseApproach& c : unwrap(std::move(report), PyExc_ValueError).close_approaches) {
+  for (const CloseApproach& c : unwrap(std::move(report)).close_approaches) {
     out.emplace_back(c.primary_id, c.secondary_id, c.epoch.days_since_1950, c.distance);
   }
   return out;

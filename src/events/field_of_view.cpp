@@ -26,10 +26,10 @@ Result<FieldOfViewReport> get_field_of_view_report(const Observatory& site, cons
                                                    Constellation& sats, ReferenceFrame frame) {
   const double day = epoch.days_since_1950;
   Result<CartesianVector> site_pos = site_position(site.location(), day);
-  if (!site_pos.ok()) return site_pos.error();
-  if (!field_of_view_frame(frame)) return fail(kFieldOfViewFrameMessage);
+  if (!site_pos.ok()) return fail(site_pos.message(), ErrorKind::InternalFault);
+  if (!field_of_view_frame(frame)) return fail(kFieldOfViewFrameMessage, ErrorKind::InternalFault);
   Result<double> theta = epoch.to_fk5_greenwich_angle();
-  if (!theta.ok()) return theta.error();
+  if (!theta.ok()) return fail(theta.message(), ErrorKind::InternalFault);
   const std::array<double, 3> p = site_pos->to_array();
   std::array<double, 3> llh{};
   saal::XYZToLLH(p.data(), llh.data(), *theta);
@@ -85,7 +85,7 @@ Result<FieldOfViewReport> get_field_of_view_report(const Observatory& site, cons
     }
   });
   for (const std::string& failure : failures) {
-    if (!failure.empty()) return fail(failure);
+    if (!failure.empty()) return fail(failure, ErrorKind::InternalFault);
   }
   FieldOfViewReport report{epoch, *site_pos, sensor_direction, angular_threshold, {}, frame};
   for (std::size_t i = 0; i < members.size(); ++i) {

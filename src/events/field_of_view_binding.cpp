@@ -43,8 +43,8 @@ FieldOfViewReport observatory_field_of_view(const Observatory& site, const Epoch
                                             const TopocentricElements& sensor_direction,
                                             double angular_threshold, Constellation& sats,
                                             ReferenceFrame reference_frame) {
-  return unwrap_or_fault(get_field_of_view_report(site, epoch, sensor_direction,
-                                                  angular_threshold, sats, reference_frame));
+  return unwrap(get_field_of_view_report(site, epoch, sensor_direction, angular_threshold, sats,
+                                         reference_frame));
 }
 
 }  // namespace qv::py

@@ -189,9 +189,11 @@ std::optional<std::vector<HorizonAccess>> get_horizon_accesses(const EphemerisHa
 }
 
 Status check_access_thresholds(double min_elevation, const TimeSpan& min_duration) {
-  if (!std::isfinite(min_elevation)) return fail("min_el must be a finite number of degrees");
+  if (!std::isfinite(min_elevation)) {
+    return fail("min_el must be a finite number of degrees", ErrorKind::InvalidValue);
+  }
   if (!(min_duration.days > 0.0) || !std::isfinite(min_duration.days)) {
-    return fail("min_duration must be a positive, finite span");
+    return fail("min_duration must be a positive, finite span", ErrorKind::InvalidValue);
   }
   return ok_status();
 }
@@ -213,7 +215,7 @@ Result<std::optional<HorizonAccessReport>> get_observatory_access_report(
   if (Status s = check_access_thresholds(min_elevation, min_duration); !s.ok()) return s.error();
   Result<std::optional<std::shared_ptr<EphemerisHandle>>> ephemeris =
       satellite.get_ephemeris(start, end, min_duration);
-  if (!ephemeris.ok()) return ephemeris.error();
+  if (!ephemeris.ok()) return fail(ephemeris.message(), ErrorKind::InvalidValue);
   if (!*ephemeris) return Answer();
   const EphemerisHandle& sat_ephemeris = ***ephemeris;
   const auto [first, last] = sat_ephemeris.get_epoch_range();

@@ -101,7 +101,7 @@ std::optional<std::vector<HorizonAccess>> ephemeris_horizon_accesses(const Ephem
                                                                      const Ephemeris& sensor,
                                                                      double min_el,
                                                                      const TimeSpan& min_duration) {
-  unwrap(check_access_thresholds(min_el, min_duration), PyExc_ValueError);
+  unwrap(check_access_thresholds(min_el, min_duration));
   return get_horizon_accesses(*satellite.handle, *sensor.handle, min_el, min_duration);
 }
 
@@ -109,8 +109,7 @@ std::optional<HorizonAccessReport> satellite_access_report(
     Satellite& satellite, const std::vector<Observatory>& observatories, const Epoch& start,
     const Epoch& end, double min_el, const TimeSpan& min_duration) {
   return unwrap(get_observatory_access_report(satellite, observatories, start, end, min_el,
-                                              min_duration),
-                PyExc_ValueError);
+                                              min_duration));
 }
 
 HorizonAccessReport constellation_access_report(Constellation& constellation,
@@ -119,8 +118,7 @@ HorizonAccessReport constellation_access_report(Constellation& constellation,
                                                 const TimeSpan& min_duration,
                                                 std::optional<nb::object> progress) {
   return unwrap(get_horizon_access_report(constellation, site, start, end, min_el, min_duration,
-                                          progress_callback(progress.value_or(nb::none()))),
-                PyExc_ValueError);
+                                          progress_callback(progress.value_or(nb::none()))));
 }
 
 }  // namespace qv::py

@@ -20,7 +20,8 @@ inline bool all_finite(std::initializer_list<double> values) {
 
 inline Result<double> finite_value(double value, const std::string& what) {
   if (!std::isfinite(value)) {
-    return fail(what + " is not a finite number (got " + number_text(value) + ")");
+    return fail(what + " is not a finite number (got " + number_text(value) + ")",
+                ErrorKind::InvalidValue);
   }
   return value;
 }
@@ -29,7 +30,9 @@ inline Result<double> finite_value(double value, const std::string& what) {
 template <class T>
 Result<T> finite_components(T value, std::initializer_list<double> components,
                             const std::string& what) {
-  if (!all_finite(components)) return fail(what + " has components that are not finite numbers");
+  if (!all_finite(components)) {
+    return fail(what + " has components that are not finite numbers", ErrorKind::InvalidValue);
+  }
   return value;
 }
 

@@ -1,5 +1,5 @@
-// Errors as values: an operation returns either its value or an error text.
-// The Python-facing call decides which exception class the text becomes.
+// Errors as values: an operation returns either its value or an error, a text
+// and the kind of failure it is.
 #pragma once
 
 #include <string>
@@ -8,20 +8,31 @@
 
 namespace qv {
 
-// What kind of failure an error is. The Python boundary maps each kind to an
-// exception class in one table (errors.cpp, unwrap without a class); an
-// error left Unspecified takes the class its binding names.
+// What kind of failure an error is. Every error is made with its kind where
+// it arises, and a caller for which another operation's failure means
+// something else restates it (`fail(error.message(), kind)`). The Python
+// boundary maps kinds to exception classes in one table (exception_class in
+// errors.cpp); bindings never choose the class. An error left Unspecified is
+// a fault of ours and raises InternalFault.
 enum class ErrorKind {
   Unspecified,
-  InvalidValue,  // a value the operation refuses (ValueError)
-  Unsupported,   // an operation that does not exist for these inputs (RuntimeError)
-  LayerFailure,  // the astrodynamics layer refused, with its text (RuntimeError)
-  FileAccess,    // a file that cannot be opened or read (OSError)
+  InvalidValue,   // a value the operation refuses (ValueError)
+  Unsupported,    // an operation that does not exist for these inputs (RuntimeError)
+  LayerFailure,   // the astrodynamics layer refused, with its text (RuntimeError)
+  LayerData,      // the layer cannot use its data: a file or a state (SAALError)
+  NoSolution,     // a computation that ends without a result, such as a fit (RuntimeError)
+  Unclassified,   // a refusal its interface reports without a class of its own (Exception)
+  FileAccess,     // a file that cannot be opened or read (OSError)
+  InternalFault,  // a violated invariant of ours (InternalFault)
 };
 
 struct Error {
   std::string message;
   ErrorKind kind = ErrorKind::Unspecified;
+  // For FileAccess: the system's error number and the file, from which the
+  // boundary picks the OSError subclass (FileNotFoundError, ...).
+  int os_error = 0;
+  std::string path;
 };
 
 template <class T>
@@ -51,8 +62,8 @@ struct Done {};
 using Status = Result<Done>;
 inline Status ok_status() { return Done{}; }
 
-inline Error fail(std::string message, ErrorKind kind = ErrorKind::Unspecified) {
-  return Error{std::move(message), kind};
+inline Error fail(std::string message, ErrorKind kind) {
+  return Error{std::move(message), kind, 0, {}};
 }
 
 }  // namespace qv

@@ -12,10 +12,10 @@ namespace qv {
 // left to the binding boundary, which replaces it).
 std::string saal_last_error();
 
-// An error carrying the last-error text, for `return saal_failure();`; the
-// caller may say what the refusal means for its own operation.
-inline Error saal_failure(ErrorKind kind = ErrorKind::Unspecified) {
-  return Error{saal_last_error(), kind};
+// An error carrying the last-error text, for `return saal_failure(kind);`;
+// the kind says what the refusal means for the caller's own operation.
+inline Error saal_failure(ErrorKind kind) {
+  return Error{saal_last_error(), kind, 0, {}};
 }
 
 }  // namespace qv

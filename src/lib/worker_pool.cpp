@@ -60,11 +60,12 @@ Pool& pool_or_default() {
 
 Status create(std::size_t count) {
   if (count > kMaxWorkers) {
-    return fail("Worker count " + std::to_string(count) + " exceeds " + std::to_string(kMaxWorkers));
+    return fail("Worker count " + std::to_string(count) + " exceeds " + std::to_string(kMaxWorkers),
+                ErrorKind::InternalFault);
   }
   std::lock_guard lock(g_mutex);
   if (g_pool != nullptr) {
-    return fail("The global thread pool has already been initialized");
+    return fail("The global thread pool has already been initialized", ErrorKind::InternalFault);
   }
   g_pool = make_pool(count);
   return ok_status();

@@ -434,7 +434,7 @@ Result<Rotation> rotation_to(ReferenceFrame frame, std::span<const double> ds50_
     }
   });
   for (const std::string& failure : failures) {
-    if (!failure.empty()) return fail(failure);
+    if (!failure.empty()) return fail(failure, ErrorKind::InvalidValue);
   }
   rotation.index.resize(ds50_utc.size());
   for (std::size_t i = 0; i < ds50_utc.size(); ++i) {
@@ -453,7 +453,8 @@ Status check_times(std::span<const double> ds50_utc) {
   if (finite) return ok_status();
   for (std::size_t i = 0; i < ds50_utc.size(); ++i) {
     if (!std::isfinite(ds50_utc[i])) {
-      return fail("epoch " + std::to_string(i) + " is not a finite number");
+      return fail("epoch " + std::to_string(i) + " is not a finite number",
+                  ErrorKind::InvalidValue);
     }
   }
   return ok_status();
@@ -485,7 +486,7 @@ Status propagate(std::span<const Key> sgp4_keys, std::span<const double> ds50_ut
   if (zipped && sgp4_keys.size() != ds50_utc.size()) {
     return fail("zipped propagation needs one epoch per satellite (" +
                 std::to_string(sgp4_keys.size()) + " satellites, " +
-                std::to_string(ds50_utc.size()) + " epochs)");
+                std::to_string(ds50_utc.size()) + " epochs)", ErrorKind::InvalidValue);
   }
   const Status times = check_times(ds50_utc);
   if (!times) return times;

@@ -309,7 +309,7 @@ nb::object propagate(nb::handle satellites, nb::handle epochs, nb::handle zipped
   nb::list items;
   const std::vector<bulk::Key> keys = satellite_keys(satellites, leases, items);
   const std::vector<double> days = epoch_days(epochs);
-  unwrap(bulk::check_times(days), PyExc_ValueError);
+  unwrap(bulk::check_times(days));
   if (zipped && days.size() != keys.size()) {
     raise_argument(PyExc_ValueError, "epochs",
                    "zipped propagation needs one epoch per satellite (" +
@@ -325,7 +325,7 @@ nb::object propagate(nb::handle satellites, nb::handle epochs, nb::handle zipped
     nb::gil_scoped_release unlocked;
     done = bulk::propagate(keys, days, zipped, frame, o.state_data, o.error_data);
   }
-  unwrap(done, PyExc_ValueError);
+  unwrap(done);
   return nb::make_tuple(o.states, o.errors);
 }
 

@@ -55,15 +55,15 @@ void bind_force_properties(nb::module_& m) {
   // Fields are stored unchecked; derived terms that come out NaN or infinite
   // (a tiny or zero mass, non-finite fields) raise ValueError.
   def_readonly(cls, "drag_term", [](const F& f) {
-    return unwrap(finite_value(f.drag_term(), "drag_term"), PyExc_ValueError);
+    return unwrap(finite_value(f.drag_term(), "drag_term"));
   },
       "Ballistic term drag_coefficient * drag_area / mass (m^2/kg).");
   def_readonly(cls, "srp_term", [](const F& f) {
-    return unwrap(finite_value(f.srp_term(), "srp_term"), PyExc_ValueError);
+    return unwrap(finite_value(f.srp_term(), "srp_term"));
   },
       "Radiation term srp_coefficient * srp_area / mass (m^2/kg).");
   def_readonly(cls, "b_star", [](const F& f) {
-    return unwrap(finite_value(f.b_star(), "b_star"), PyExc_ValueError);
+    return unwrap(finite_value(f.b_star(), "b_star"));
   },
       "B* drag term, drag_term / 12.741621.");
 }
@@ -72,16 +72,14 @@ void bind_b_star_functions(nb::module_& m) {
   def_function(
       m, "b_star_to_drag_coefficient",
       [](double b_star) {
-        return unwrap(finite_value(b_star_to_drag_coefficient(b_star), "drag coefficient"),
-                      PyExc_ValueError);
+        return unwrap(finite_value(b_star_to_drag_coefficient(b_star), "drag coefficient"));
       },
       {"b_star"},
       "The ballistic drag term (m^2/kg) of a B* value: B* times 12.741621.");
   def_function(
       m, "drag_coefficient_to_b_star",
       [](double drag_coefficient) {
-        return unwrap(finite_value(drag_coefficient_to_b_star(drag_coefficient), "b_star"),
-                      PyExc_ValueError);
+        return unwrap(finite_value(drag_coefficient_to_b_star(drag_coefficient), "b_star"));
       },
       {"drag_coefficient"},
       "The B* value of a ballistic drag term (m^2/kg): the term divided by 12.741621.");

@@ -70,7 +70,7 @@ Result<KeplerianState> InertialPropagator::mean_state_at(const Epoch& epoch) con
   double out[64] = {};
   if (saal::Sgp4PropAll(tle_->key(), saal::SGP4_TIMETYPE_DS50UTC, out, epoch.days_since_1950) !=
       0) {
-    return saal_failure();
+    return saal_failure(ErrorKind::LayerFailure);
   }
   KeplerianElements el;
   el.semi_major_axis = out[saal::XA_SGP4OUT_MN_A];
@@ -106,7 +106,7 @@ std::vector<std::optional<CartesianState>> InertialPropagator::get_cartesian_sta
 
 Status InertialPropagator::step_to_epoch(double days) {
   auto moved = reepoched(days);
-  if (!moved) return Error{moved.message()};
+  if (!moved) return moved.error();
   init_for_sgp4(*moved);
   retire();
   tle_ = std::move(moved).value();
@@ -120,7 +120,7 @@ Result<TLE> InertialPropagator::reepoched(double days) const {
     TLE::Fields fields = tle_->fields();
     fields.norad_id = 0;
     auto stand_in = TLE::construct(std::move(fields));
-    if (!stand_in) return Error{stand_in.message()};
+    if (!stand_in) return stand_in.error();
     auto moved = from_tle(std::move(stand_in).value()).reepoched(days);
     if (!moved) return moved;
     TLE::Fields moved_fields = moved->fields();
@@ -128,17 +128,19 @@ Result<TLE> InertialPropagator::reepoched(double days) const {
     return TLE::construct(std::move(moved_fields));
   }
   char line1[saal::kTextBufferSize] = {}, line2[saal::kTextBufferSize] = {};
-  if (saal::Sgp4ReepochTLE(tle_->key(), line1, line2, days) != 0) return saal_failure();
+  if (saal::Sgp4ReepochTLE(tle_->key(), line1, line2, days) != 0) {
+    return saal_failure(ErrorKind::InvalidValue);
+  }
   return TLE::parse(trimmed(line1), trimmed(line2));
 }
 
 Result<InertialPropagator> InertialPropagator::clone_at_epoch(const Epoch& epoch) const {
   auto mean = mean_state_at(epoch);
-  if (!mean) return Error{mean.message()};
+  if (!mean) return mean.error();
   TLE::Fields fields = tle_->fields();
   fields.keplerian_state = *mean;
   auto tle = TLE::construct(std::move(fields));
-  if (!tle) return Error{tle.message()};
+  if (!tle) return tle.error();
   return from_tle(std::move(tle).value());
 }
 
@@ -146,7 +148,7 @@ Result<InertialPropagator> InertialPropagator::new_with_delta_x(const std::vecto
                                                                 bool estimate_drag,
                                                                 bool estimate_srp) const {
   auto tle = tle_->new_with_delta_x(delta_x, estimate_drag, estimate_srp);
-  if (!tle) return Error{tle.message()};
+  if (!tle) return tle.error();
   return from_tle(std::move(tle).value());
 }
 

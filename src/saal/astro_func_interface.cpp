@@ -32,16 +32,18 @@ bool finite3(const Vec3& v) { return finite({v[0], v[1], v[2]}); }
 
 Result<Vec3> checked_position(const char* op, const Vec3& pos) {
   if (!finite3(pos) || !std::isfinite(std::hypot(std::hypot(pos[0], pos[1]), pos[2]))) {
-    return fail(std::string(op) + ": position must be finite numbers of finite magnitude");
+    return fail(std::string(op) + ": position must be finite numbers of finite magnitude",
+                ErrorKind::InvalidValue);
   }
   if (pos[0] == 0.0 && pos[1] == 0.0 && pos[2] == 0.0) {
-    return fail(std::string(op) + ": position is the zero vector (no geodetic point)");
+    return fail(std::string(op) + ": position is the zero vector (no geodetic point)",
+                ErrorKind::InvalidValue);
   }
   return pos;
 }
 
 Result<double> nonzero_or_failure(double value) {
-  if (value == 0.0) return saal_failure();
+  if (value == 0.0) return saal_failure(ErrorKind::InvalidValue);
   return value;
 }
 
@@ -51,7 +53,7 @@ Result<std::pair<double, double>> rotate_radec(bool to_equinox, int yr, double d
   const int rc = to_equinox
                      ? saal::RotRADec_DateToEqnx(kNutationTerms, yr, &ra_out, &dec_out, ds50_utc, ra, dec)
                      : saal::RotRADec_EqnxToDate(kNutationTerms, yr, &ra_out, &dec_out, ds50_utc, ra, dec);
-  if (rc != 0) return saal_failure();
+  if (rc != 0) return saal_failure(ErrorKind::InvalidValue);
   return std::pair{ra_out, dec_out};
 }
 
@@ -61,21 +63,21 @@ Result<TopoArray> teme_to_topo(double theta, double lat, const Vec3& sen_pos, co
                                const Vec3& sat_vel) {
   TopoArray topo{};
   saal::ECIToTopoComps(sen_pos.data(), sat_pos.data(), sat_vel.data(), topo.data(), theta, lat);
-  if (all_zero(topo.data(), 10)) return saal_failure();
+  if (all_zero(topo.data(), 10)) return saal_failure(ErrorKind::LayerFailure);
   return topo;
 }
 
 Result<Vec6> horizon_to_teme(double theta, double lat, const Vec3& sen_pos, const Vec6& xa_rae) {
   Vec6 out{};
   saal::RAEToECI(xa_rae.data(), sen_pos.data(), out.data(), out.data() + 3, theta, lat);
-  if (all_zero(out.data(), 6)) return saal_failure();
+  if (all_zero(out.data(), 6)) return saal_failure(ErrorKind::LayerFailure);
   return out;
 }
 
 Result<std::array<double, 2>> ra_dec_to_az_el_time(double ds50_utc, double lat, double lon,
                                                    double ra, double dec) {
   if (!finite({ds50_utc, lat, lon, ra, dec})) {
-    return fail("ra_dec_to_az_el_time: arguments must be finite numbers");
+    return fail("ra_dec_to_az_el_time: arguments must be finite numbers", ErrorKind::InvalidValue);
   }
   std::array<double, 2> az_el{};
   saal::RaDecToAzElTime(&az_el[0], &az_el[1], ds50_utc, lat, lon, ra, dec);
@@ -85,7 +87,7 @@ Result<std::array<double, 2>> ra_dec_to_az_el_time(double ds50_utc, double lat, 
 Result<std::array<double, 2>> ra_dec_to_az_el(double theta, double lat, double lon, double ra,
                                               double dec) {
   if (!finite({theta, lat, lon, ra, dec})) {
-    return fail("ra_dec_to_az_el: arguments must be finite numbers");
+    return fail("ra_dec_to_az_el: arguments must be finite numbers", ErrorKind::InvalidValue);
   }
   std::array<double, 2> az_el{};
   saal::RaDecToAzEl(&az_el[0], &az_el[1], theta, lat, lon, ra, dec);
@@ -95,7 +97,9 @@ Result<std::array<double, 2>> ra_dec_to_az_el(double theta, double lat, double l
 Result<Vec3> theta_teme_to_lla(double theta, const Vec3& teme_pos) {
   auto pos = checked_position("theta_teme_to_lla", teme_pos);
   if (!pos) return pos.error();
-  if (!std::isfinite(theta)) return fail("theta_teme_to_lla: theta must be a finite number");
+  if (!std::isfinite(theta)) {
+    return fail("theta_teme_to_lla: theta must be a finite number", ErrorKind::InvalidValue);
+  }
   double llh[3];
   saal::XYZToLLH(teme_pos.data(), llh, theta);
   return Vec3{llh[0], llh[1], llh[2]};
@@ -104,7 +108,9 @@ Result<Vec3> theta_teme_to_lla(double theta, const Vec3& teme_pos) {
 Result<Vec3> time_teme_to_lla(double ds50_utc, const Vec3& teme_pos) {
   auto pos = checked_position("time_teme_to_lla", teme_pos);
   if (!pos) return pos.error();
-  if (!std::isfinite(ds50_utc)) return fail("time_teme_to_lla: ds50utc must be a finite number");
+  if (!std::isfinite(ds50_utc)) {
+    return fail("time_teme_to_lla: ds50utc must be a finite number", ErrorKind::InvalidValue);
+  }
   double llh[3];
   saal::XYZToLLHTime(teme_pos.data(), llh, ds50_utc);
   return Vec3{llh[0], llh[1], llh[2]};
@@ -112,11 +118,11 @@ Result<Vec3> time_teme_to_lla(double ds50_utc, const Vec3& teme_pos) {
 
 Result<Vec3> efg_to_geodetic(const Vec3& efg_pos) {
   if (efg_pos[0] == 0.0 && efg_pos[1] == 0.0 && efg_pos[2] == 0.0) {
-    return fail("Input EFG position is zero vector.");
+    return fail("Input EFG position is zero vector.", ErrorKind::InvalidValue);
   }
   double llh[3] = {0.0, 0.0, 0.0};
   // The return code decides: (0, 0, 0) is a real point on the equator.
-  if (saal::EFGPosToLLH(efg_pos.data(), llh) != 0) return saal_failure();
+  if (saal::EFGPosToLLH(efg_pos.data(), llh) != 0) return saal_failure(ErrorKind::InvalidValue);
   return Vec3{llh[0], llh[1], llh[2]};
 }
 
@@ -146,7 +152,9 @@ Result<std::pair<double, double>> topo_equinox_to_date(int yr_of_equinox, double
 
 Result<std::pair<Vec3, Vec3>> jpl_sun_and_moon_position(double ds50_utc) {
   Vec3 sun{}, moon{};
-  if (saal::JplCompSunMoonPos(sun.data(), moon.data(), ds50_utc) != 0) return saal_failure();
+  if (saal::JplCompSunMoonPos(sun.data(), moon.data(), ds50_utc) != 0) {
+    return saal_failure(ErrorKind::InvalidValue);
+  }
   return std::pair{sun, moon};
 }
 
@@ -155,7 +163,7 @@ Status set_jpl_ephemeris_file_path(const std::string& jpl_path) {
   std::memcpy(buffer, jpl_path.data(), std::min<std::size_t>(jpl_path.size(), saal::kTextLength));
   const double start = saal::YrDaysToUTC(1960, 1.0);
   const double end = saal::YrDaysToUTC(2050, 1.0);
-  if (saal::JplSetParameters(buffer, start, end) != 0) return saal_failure();
+  if (saal::JplSetParameters(buffer, start, end) != 0) return saal_failure(ErrorKind::LayerData);
   return ok_status();
 }
 

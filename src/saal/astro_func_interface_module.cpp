@@ -16,8 +16,7 @@ void register_astro_func_interface_module(nb::module_& m) {
   def_function(
       m, "teme_to_topo",
       [](double theta, double lat, Vec3 sen_pos, Vec3 sat_pos, Vec3 sat_vel) {
-        return unwrap(astro::teme_to_topo(theta, lat, sen_pos, sat_pos, sat_vel),
-                      PyExc_RuntimeError);
+        return unwrap(astro::teme_to_topo(theta, lat, sen_pos, sat_pos, sat_vel));
       },
       {"theta", "lat", "sen_pos", "sat_pos", "sat_vel"},
       "Topocentric view (XA_TOPO_* slots: right ascension, declination, azimuth, "
@@ -27,7 +26,7 @@ void register_astro_func_interface_module(nb::module_& m) {
   def_function(
       m, "ra_dec_to_az_el_time",
       [](double ds50_utc, double lat, double lon, double ra, double dec) {
-        return unwrap(astro::ra_dec_to_az_el_time(ds50_utc, lat, lon, ra, dec), PyExc_ValueError);
+        return unwrap(astro::ra_dec_to_az_el_time(ds50_utc, lat, lon, ra, dec));
       },
       {"ds50_utc", "lat", "long", "ra", "dec"},
       "Azimuth and elevation (degrees) of right ascension `ra` and declination `dec` "
@@ -36,7 +35,7 @@ void register_astro_func_interface_module(nb::module_& m) {
   def_function(
       m, "ra_dec_to_az_el",
       [](double theta, double lat, double lon, double ra, double dec) {
-        return unwrap(astro::ra_dec_to_az_el(theta, lat, lon, ra, dec), PyExc_ValueError);
+        return unwrap(astro::ra_dec_to_az_el(theta, lat, lon, ra, dec));
       },
       {"theta", "lat", "long", "ra", "dec"},
       "Azimuth and elevation (degrees) of right ascension `ra` and declination `dec` "
@@ -45,7 +44,7 @@ void register_astro_func_interface_module(nb::module_& m) {
   def_function(
       m, "theta_teme_to_lla",
       [](double theta, Vec3 teme_pos) {
-        return unwrap(astro::theta_teme_to_lla(theta, teme_pos), PyExc_ValueError);
+        return unwrap(astro::theta_teme_to_lla(theta, teme_pos));
       },
       {"theta", "teme_pos"},
       "Geodetic latitude, longitude (degrees) and altitude (km) of the TEME position "
@@ -53,7 +52,7 @@ void register_astro_func_interface_module(nb::module_& m) {
   def_function(
       m, "time_teme_to_lla",
       [](double ds50utc, Vec3 teme_pos) {
-        return unwrap(astro::time_teme_to_lla(ds50utc, teme_pos), PyExc_ValueError);
+        return unwrap(astro::time_teme_to_lla(ds50utc, teme_pos));
       },
       {"ds50utc", "teme_pos"},
       "Geodetic latitude, longitude (degrees) and altitude (km) of the TEME position "
@@ -61,14 +60,14 @@ void register_astro_func_interface_module(nb::module_& m) {
   def_function(
       m, "mean_motion_to_sma",
       [](double mean_motion) {
-        return unwrap(astro::mean_motion_to_sma(mean_motion), PyExc_ValueError);
+        return unwrap(astro::mean_motion_to_sma(mean_motion));
       },
       {"mean_motion"},
       "Semi-major axis (km) of a mean motion in revolutions per day.");
   def_function(
       m, "kozai_to_brouwer",
       [](double e, double i, double n) {
-        return unwrap(astro::kozai_to_brouwer(e, i, n), PyExc_ValueError);
+        return unwrap(astro::kozai_to_brouwer(e, i, n));
       },
       {"eccentricity", "inclination", "mean_motion"},
       "Brouwer mean motion (rev/day) of a Kozai mean motion, with eccentricity and "
@@ -76,21 +75,20 @@ void register_astro_func_interface_module(nb::module_& m) {
   def_function(
       m, "brouwer_to_kozai",
       [](double e, double i, double n) {
-        return unwrap(astro::brouwer_to_kozai(e, i, n), PyExc_ValueError);
+        return unwrap(astro::brouwer_to_kozai(e, i, n));
       },
       {"eccentricity", "inclination", "mean_motion"},
       "Kozai mean motion (rev/day) of a Brouwer mean motion, with eccentricity and "
       "inclination (degrees).");
   def_function(
       m, "sma_to_mean_motion",
-      [](double sma) { return unwrap(astro::sma_to_mean_motion(sma), PyExc_ValueError); },
+      [](double sma) { return unwrap(astro::sma_to_mean_motion(sma)); },
       {"sma"},
       "Mean motion (rev/day) of a semi-major axis in km.");
   def_function(
       m, "topo_date_to_equinox",
       [](int yr_of_equinox, double ds50utc, double ra, double dec) {
-        return unwrap(astro::topo_date_to_equinox(yr_of_equinox, ds50utc, ra, dec),
-                      PyExc_ValueError);
+        return unwrap(astro::topo_date_to_equinox(yr_of_equinox, ds50utc, ra, dec));
       },
       {"yr_of_equinox", "ds50utc", "ra", "dec"},
       "Right ascension and declination (degrees) in TEME of date at `ds50utc` moved to "
@@ -98,8 +96,7 @@ void register_astro_func_interface_module(nb::module_& m) {
   def_function(
       m, "topo_equinox_to_date",
       [](int yr_of_equinox, double ds50utc, double ra, double dec) {
-        return unwrap(astro::topo_equinox_to_date(yr_of_equinox, ds50utc, ra, dec),
-                      PyExc_ValueError);
+        return unwrap(astro::topo_equinox_to_date(yr_of_equinox, ds50utc, ra, dec));
       },
       {"yr_of_equinox", "ds50utc", "ra", "dec"},
       "Right ascension and declination (degrees) of the equinox `yr_of_equinox` "
@@ -108,7 +105,7 @@ void register_astro_func_interface_module(nb::module_& m) {
   def_function(
       m, "get_jpl_sun_and_moon_position",
       [](double ds50utc) {
-        return unwrap(astro::jpl_sun_and_moon_position(ds50utc), PyExc_ValueError);
+        return unwrap(astro::jpl_sun_and_moon_position(ds50utc));
       },
       {"ds50utc"},
       "Geocentric Sun and Moon positions (TEME, km) at the UTC day count `ds50utc`, from "
@@ -116,7 +113,7 @@ void register_astro_func_interface_module(nb::module_& m) {
   def_function(
       m, "horizon_to_teme",
       [](double theta, double lat, Vec3 sen_pos, Vec6 xa_rae) {
-        return unwrap(astro::horizon_to_teme(theta, lat, sen_pos, xa_rae), PyExc_RuntimeError);
+        return unwrap(astro::horizon_to_teme(theta, lat, sen_pos, xa_rae));
       },
       {"theta", "lat", "sen_pos", "xa_rae"},
       "TEME position (km) and velocity (km/s) of a horizon view `xa_rae` (XA_RAE_* "

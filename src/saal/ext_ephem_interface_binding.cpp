@@ -15,8 +15,6 @@ struct EphemInterface {};
 
 void bind_ext_ephem_interface(nb::module_& m) {
   namespace ee = qv::ext_ephem;
-  // The layer's failures surface as the plain Exception class.
-  PyObject* const failure = PyExc_Exception;
   auto cls = add_class<EphemInterface>(m, "EphemInterface",
       "The layer's external-ephemeris tables: satellites described by user-supplied "
       "states (days since 1950 UTC, km, km/s).");
@@ -26,18 +24,18 @@ void bind_ext_ephem_interface(nb::module_& m) {
   def_constant(cls, "COORD_ECR", ee::kCoordEcr);
   def_static(
       cls, "add_satellite",
-      [failure](std::int32_t sat_num, double epoch_ds50_utc, double ae, double ke,
+      [](std::int32_t sat_num, double epoch_ds50_utc, double ae, double ke,
                 std::int32_t coord_sys) {
-        return unwrap(ee::add_satellite(sat_num, epoch_ds50_utc, ae, ke, coord_sys), failure);
+        return unwrap(ee::add_satellite(sat_num, epoch_ds50_utc, ae, ke, coord_sys));
       },
       {"sat_num", "epoch_ds50_utc", "ae", "ke", "coord_sys"},
       "Registers satellite `sat_num` with states from `epoch_ds50_utc` in coordinate "
       "system `coord_sys` (COORD_*), Earth radius `ae` (km) and `ke`; returns its key.");
   def_static(
       cls, "add_state",
-      [failure](std::int64_t sat_key, double ds50_utc, std::array<double, 3> pos,
+      [](std::int64_t sat_key, double ds50_utc, std::array<double, 3> pos,
                 std::array<double, 3> vel, std::optional<std::array<double, 21>> cov) {
-        unwrap(ee::add_state(sat_key, ds50_utc, pos, vel, cov), failure);
+        unwrap(ee::add_state(sat_key, ds50_utc, pos, vel, cov));
       },
       {"sat_key", "ds50_utc", "pos", "vel", "cov"},
       "Adds a state at `ds50_utc` (days since 1950 UTC): position (km), velocity (km/s) "
@@ -47,16 +45,16 @@ void bind_ext_ephem_interface(nb::module_& m) {
       "Removes the satellite with key `key`.");
   def_static(
       cls, "get_posvel_at_ds50",
-      [failure](std::int64_t key, double ds50_utc) {
-        auto [pos, vel] = unwrap(ee::get_posvel_at_ds50(key, ds50_utc), failure);
+      [](std::int64_t key, double ds50_utc) {
+        auto [pos, vel] = unwrap(ee::get_posvel_at_ds50(key, ds50_utc));
         return std::tuple{pos, vel};
       },
       {"key", "ds50_utc"},
       "Interpolated position (km) and velocity (km/s) at `ds50_utc`.");
   def_static(
       cls, "get_posvel_at_index",
-      [failure](std::int64_t key, std::int32_t index) {
-        const ee::IndexedState s = unwrap(ee::get_posvel_at_index(key, index), failure);
+      [](std::int64_t key, std::int32_t index) {
+        const ee::IndexedState s = unwrap(ee::get_posvel_at_index(key, index));
         return std::tuple{s.ds50_utc, s.position, s.velocity, s.covariance};
       },
       {"key", "index"},
@@ -64,7 +62,7 @@ void bind_ext_ephem_interface(nb::module_& m) {
       "covariance.");
   def_static(
       cls, "get_number_of_states",
-      [failure](std::int64_t key) { return unwrap(ee::get_number_of_states(key), failure); },
+      [](std::int64_t key) { return unwrap(ee::get_number_of_states(key)); },
       {"key"},
       "Number of states stored for `key`.");
 }

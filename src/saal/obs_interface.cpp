@@ -22,7 +22,7 @@ Result<SAALObservation> parse_b3(const std::string& card) {
       &o.elevation_rate, &o.azimuth_rate, &o.range_acceleration, obs_type.data,
       &o.track_position_indicator, &o.association_status, &o.site_tag, &o.spadoc_tag,
       o.position.data());
-  if (result != 0) return saal_failure();
+  if (result != 0) return saal_failure(ErrorKind::LayerFailure);
   o.security_character.text = sec_class.data;
   o.observation_type.text = obs_type.data;
   return o;
@@ -31,14 +31,14 @@ Result<SAALObservation> parse_b3(const std::string& card) {
 Result<std::string> get_csv_from_b3(const std::string& card) {
   const TextBuffer in(card);
   TextBuffer out;
-  if (saal::ObsB3ToCsv(in.data, out.data) != 0) return saal_failure();
+  if (saal::ObsB3ToCsv(in.data, out.data) != 0) return saal_failure(ErrorKind::LayerFailure);
   return std::string(out.data);
 }
 
 Result<std::int64_t> load_from_b3(const std::string& card) {
   const TextBuffer in(card);
   const saal::Key key = saal::ObsAddFrB3Card(in.data);
-  if (key <= 0) return saal_failure();
+  if (key <= 0) return saal_failure(ErrorKind::LayerFailure);
   return key;
 }
 
@@ -46,25 +46,29 @@ void remove_key(std::int64_t obs_key) { saal::ObsRemove(obs_key); }
 
 Result<double> get_field(std::int64_t obs_key, std::int32_t field_index) {
   TextBuffer out;
-  if (saal::ObsGetField(obs_key, field_index, out.data) != 0) return saal_failure();
+  if (saal::ObsGetField(obs_key, field_index, out.data) != 0) {
+    return saal_failure(ErrorKind::LayerFailure);
+  }
   const char* end = out.data + std::strlen(out.data);
   double value = 0.0;
   const auto parsed = std::from_chars(out.data, end, value);
   if (parsed.ec != std::errc() || parsed.ptr != end || out.data == end) {
-    return fail("Failed to parse field value");
+    return fail("Failed to parse field value", ErrorKind::LayerFailure);
   }
   return value;
 }
 
 Result<ObsArray> get_array(std::int64_t obs_key) {
   ObsArray xa{};
-  if (saal::ObsDataToArray(obs_key, xa.data()) != 0) return saal_failure();
+  if (saal::ObsDataToArray(obs_key, xa.data()) != 0) return saal_failure(ErrorKind::LayerFailure);
   return xa;
 }
 
 Result<std::string> array_to_b3(const ObsArray& xa_obs) {
   TextBuffer out;
-  if (saal::ObsArrayToB3(xa_obs.data(), out.data) != 0) return saal_failure();
+  if (saal::ObsArrayToB3(xa_obs.data(), out.data) != 0) {
+    return saal_failure(ErrorKind::LayerFailure);
+  }
   return std::string(out.data);
 }
 
@@ -72,7 +76,10 @@ int count_loaded() { return saal::ObsGetCount(); }
 
 Result<FileLoad> load_file(const std::string& file_path) {
   std::ifstream in(file_path);
-  if (!in) return fail("Unable to open file " + file_path + ": " + std::strerror(errno));
+  if (!in) {
+    return fail("Unable to open file " + file_path + ": " + std::strerror(errno),
+                ErrorKind::LayerFailure);
+  }
   FileLoad out;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -85,7 +92,7 @@ Result<FileLoad> load_file(const std::string& file_path) {
       out.problems.push_back("line " + std::to_string(number) + ": " + key.message());
     }
   }
-  if (in.bad()) return fail("Unable to read file " + file_path);
+  if (in.bad()) return fail("Unable to read file " + file_path, ErrorKind::LayerFailure);
   return out;
 }
 

@@ -19,43 +19,42 @@ void bind_obs_interface(nb::module_& m) {
   auto cls = add_class<ObsInterface>(m, "ObsInterface",
       "The layer's observation library: B3 observation cards to arrays (slots XA_OBS_*), "
       "CSV text and the loaded-observation table.");
-  const auto raise_runtime = [](auto result) { return unwrap(std::move(result), PyExc_RuntimeError); };
   def_static(
       cls, "get_csv_from_b3",
-      [=](const std::string& card) { return raise_runtime(oi::get_csv_from_b3(card)); },
+      [](const std::string& card) { return unwrap(oi::get_csv_from_b3(card)); },
       {"b3_string"},
       "The CSV text of a B3 card. RuntimeError with the layer's text on failure.");
   def_static(
       cls, "load_from_b3",
-      [=](const std::string& card) { return raise_runtime(oi::load_from_b3(card)); },
+      [](const std::string& card) { return unwrap(oi::load_from_b3(card)); },
       {"b3_string"},
       "Loads a B3 card; returns its key.");
   def_static(cls, "remove_key", [](std::int64_t key) { oi::remove_key(key); }, {"obs_key"},
       "Removes the observation with key `obs_key`.");
   def_static(
       cls, "get_field",
-      [=](std::int64_t key, std::int32_t field) { return raise_runtime(oi::get_field(key, field)); },
+      [](std::int64_t key, std::int32_t field) { return unwrap(oi::get_field(key, field)); },
       {"ob_key", "field_index"},
       "The numeric field `field_index` of the loaded observation `ob_key`.");
   def_static(
       cls, "get_array",
-      [=](std::int64_t key) {
-        const oi::ObsArray xa = raise_runtime(oi::get_array(key));
+      [](std::int64_t key) {
+        const oi::ObsArray xa = unwrap(oi::get_array(key));
         return std::vector<double>(xa.begin(), xa.end());
       },
       {"ob_key"},
       "The observation array (XA_OBS_* slots) of the loaded observation `ob_key`.");
   def_static(
       cls, "array_to_b3",
-      [=](const std::array<double, 64>& xa) { return raise_runtime(oi::array_to_b3(xa)); },
+      [](const std::array<double, 64>& xa) { return unwrap(oi::array_to_b3(xa)); },
       {"xa_obs"},
       "The B3 card of an observation array.");
   def_static(cls, "count_loaded", [] { return oi::count_loaded(); }, {},
       "Number of loaded observations.");
   def_static(
       cls, "load_file",
-      [=](const std::string& path) {
-        oi::FileLoad loaded = raise_runtime(oi::load_file(zero_terminated(path)));
+      [](const std::string& path) {
+        oi::FileLoad loaded = unwrap(oi::load_file(zero_terminated(path)));
         return std::make_pair(std::move(loaded.keys), std::move(loaded.problems));
       },
       {"file_path"},
@@ -69,7 +68,7 @@ void bind_saal_observation(nb::module_& m) {
   def_init(
       cls,
       [](const std::string& card) {
-        return unwrap(obs_interface::parse_b3(card), PyExc_RuntimeError);
+        return unwrap(obs_interface::parse_b3(card));
       },
       {"b3_string"},
       "The fields of the B3 card `b3_string`. RuntimeError when the card cannot be read.");

@@ -34,7 +34,7 @@ Result<std::optional<std::array<double, 3>>> location_of(const SensorArray& xa) 
     case 4:
       return Location{};
     default:
-      return fail("Unknown sensor location type.");
+      return fail("Unknown sensor location type.", ErrorKind::LayerFailure);
   }
 }
 
@@ -50,27 +50,29 @@ std::int32_t to_int32(double value) {
 Result<Arrays> get_arrays(std::int64_t sen_key) {
   Arrays out{};
   TextBuffer xs;
-  if (saal::SensorDataToArray(sen_key, out.xa_sen.data(), xs.data) != 0) return saal_failure();
+  if (saal::SensorDataToArray(sen_key, out.xa_sen.data(), xs.data) != 0) {
+    return saal_failure(ErrorKind::LayerFailure);
+  }
   out.xs_sen.text = xs.data;
   return out;
 }
 
 Result<std::optional<std::array<double, 3>>> get_lla(std::int64_t sen_key) {
   Result<Arrays> arrays = get_arrays(sen_key);
-  if (!arrays.ok()) return Error{arrays.message()};
+  if (!arrays.ok()) return arrays.error();
   return location_of(arrays.value().xa_sen);
 }
 
 Result<std::array<double, 2>> get_astronomical_ll(std::int64_t sen_key) {
   Result<Arrays> arrays = get_arrays(sen_key);
-  if (!arrays.ok()) return Error{arrays.message()};
+  if (!arrays.ok()) return arrays.error();
   const SensorArray& xa = arrays.value().xa_sen;
   return std::array<double, 2>{xa[saal::XA_SEN_GRN_ASTROLAT], xa[saal::XA_SEN_GRN_ASTROLON]};
 }
 
 Result<SAALSensor> get(std::int64_t sen_key) {
   Result<Arrays> arrays = get_arrays(sen_key);
-  if (!arrays.ok()) return Error{arrays.message()};
+  if (!arrays.ok()) return arrays.error();
   const SensorArray& xa = arrays.value().xa_sen;
   const std::string& text = arrays.value().xs_sen.text;
   if (text.size() < 27) {
@@ -85,7 +87,7 @@ Result<SAALSensor> get(std::int64_t sen_key) {
     s.description = description.substr(first, last - first + 1);
   }
   Result<std::optional<std::array<double, 3>>> location = location_of(xa);
-  if (!location.ok()) return Error{location.message()};
+  if (!location.ok()) return location.error();
   if (const auto& llh = location.value()) {
     s.latitude = (*llh)[0];
     s.longitude = (*llh)[1];
@@ -115,18 +117,18 @@ Result<SAALSensor> get(std::int64_t sen_key) {
 
 Result<std::vector<std::int64_t>> get_loaded_keys() {
   std::vector<std::int64_t> keys(static_cast<std::size_t>(std::max(saal::SensorGetCount(), 0)));
-  if (saal::SensorGetLoaded(0, keys.data()) != 0) return saal_failure();
+  if (saal::SensorGetLoaded(0, keys.data()) != 0) return saal_failure(ErrorKind::LayerFailure);
   return keys;
 }
 
 Result<std::vector<SAALSensor>> get_all() {
   Result<std::vector<std::int64_t>> keys = get_loaded_keys();
-  if (!keys.ok()) return Error{keys.message()};
+  if (!keys.ok()) return keys.error();
   std::vector<SAALSensor> out;
   out.reserve(keys.value().size());
   for (std::int64_t key : keys.value()) {
     Result<SAALSensor> s = get(key);
-    if (!s.ok()) return Error{s.message()};
+    if (!s.ok()) return s.error();
     out.push_back(std::move(s).value());
   }
   return out;
@@ -134,34 +136,34 @@ Result<std::vector<SAALSensor>> get_all() {
 
 Status prune_missing_locations() {
   Result<std::vector<std::int64_t>> keys = get_loaded_keys();
-  if (!keys.ok()) return Error{keys.message()};
+  if (!keys.ok()) return keys.error();
   for (std::int64_t key : keys.value()) {
     Result<std::optional<std::array<double, 3>>> location = get_lla(key);
     if (location.ok() && location.value()) continue;
-    if (saal::SensorRemove(key) != 0) return saal_failure();
+    if (saal::SensorRemove(key) != 0) return saal_failure(ErrorKind::LayerFailure);
   }
   return ok_status();
 }
 
 Status load_card(const std::string& card) {
   TextBuffer text(card);
-  if (saal::SensorLoadCard(text.data) != 0) return saal_failure();
+  if (saal::SensorLoadCard(text.data) != 0) return saal_failure(ErrorKind::LayerFailure);
   return ok_status();
 }
 
 Status load_file(const std::string& file_path) {
   TextBuffer text(file_path);
-  if (saal::SensorLoadFile(text.data) != 0) return saal_failure();
+  if (saal::SensorLoadFile(text.data) != 0) return saal_failure(ErrorKind::LayerFailure);
   return ok_status();
 }
 
 Status remove_key(std::int64_t sen_key) {
-  if (saal::SensorRemove(sen_key) != 0) return saal_failure();
+  if (saal::SensorRemove(sen_key) != 0) return saal_failure(ErrorKind::LayerFailure);
   return ok_status();
 }
 
 Status remove_all() {
-  if (saal::SensorRemoveAll() != 0) return saal_failure();
+  if (saal::SensorRemoveAll() != 0) return saal_failure(ErrorKind::LayerFailure);
   return ok_status();
 }
 

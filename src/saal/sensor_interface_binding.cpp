@@ -48,44 +48,43 @@ void bind_sensor_interface(nb::module_& m) {
   };
   for (const auto& [name, value] : constants) def_constant(cls, name, value);
 
-  const auto raise_runtime = [](auto result) { return unwrap(std::move(result), PyExc_RuntimeError); };
   def_static(
-      cls, "get", [=](std::int64_t key) { return raise_runtime(si::get(key)); }, {"sen_key"},
+      cls, "get", [](std::int64_t key) { return unwrap(si::get(key)); }, {"sen_key"},
       "The loaded sensor with key `sen_key`, as a SAALSensor.");
   def_static(cls, "prune_missing_locations",
-             [=] { raise_runtime(si::prune_missing_locations()); }, {},
+             [] { unwrap(si::prune_missing_locations()); }, {},
       "Removes the loaded sensors that have no location.");
-  def_static(cls, "get_all", [=] { return raise_runtime(si::get_all()); }, {},
+  def_static(cls, "get_all", [] { return unwrap(si::get_all()); }, {},
       "Every loaded sensor, as SAALSensor objects.");
   def_static(
       cls, "load_file",
-      [=](const std::string& path) { raise_runtime(si::load_file(zero_terminated(path))); },
+      [](const std::string& path) { unwrap(si::load_file(zero_terminated(path))); },
       {"file_path"},
       "Loads the sensors of the sensor file at `file_path`. RuntimeError with the "
       "layer's text on failure.");
   def_static(
       cls, "get_arrays",
-      [=](std::int64_t key) {
-        si::Arrays a = raise_runtime(si::get_arrays(key));
+      [](std::int64_t key) {
+        si::Arrays a = unwrap(si::get_arrays(key));
         return std::make_pair(a.xa_sen, a.xs_sen);
       },
       {"sen_key"},
       "The sensor's number array (XA_SEN_* slots) and its description text.");
-  def_static(cls, "remove_all", [=] { raise_runtime(si::remove_all()); }, {},
+  def_static(cls, "remove_all", [] { unwrap(si::remove_all()); }, {},
       "Removes every loaded sensor.");
   def_static(
       cls, "get_astronomical_ll",
-      [=](std::int64_t key) {
-        const auto ll = raise_runtime(si::get_astronomical_ll(key));
+      [](std::int64_t key) {
+        const auto ll = unwrap(si::get_astronomical_ll(key));
         return std::vector<double>(ll.begin(), ll.end());
       },
       {"sen_key"},
       "Astronomical latitude and longitude of the sensor in degrees.");
   def_static(
       cls, "get_lla",
-      [=](std::int64_t key) {
+      [](std::int64_t key) {
         std::optional<std::vector<double>> out;
-        if (const auto llh = raise_runtime(si::get_lla(key))) {
+        if (const auto llh = unwrap(si::get_lla(key))) {
           out = std::vector<double>(llh->begin(), llh->end());
         }
         return out;
@@ -93,15 +92,15 @@ void bind_sensor_interface(nb::module_& m) {
       {"sen_key"},
       "Geodetic latitude, longitude (degrees) and altitude (km) of the sensor, or None "
       "for a sensor without a ground location.");
-  def_static(cls, "get_loaded_keys", [=] { return raise_runtime(si::get_loaded_keys()); }, {},
+  def_static(cls, "get_loaded_keys", [] { return unwrap(si::get_loaded_keys()); }, {},
       "Keys of the loaded sensors.");
   def_static(
       cls, "load_card",
-      [=](const std::string& card) { raise_runtime(si::load_card(zero_terminated(card))); },
+      [](const std::string& card) { unwrap(si::load_card(zero_terminated(card))); },
       {"card"},
       "Loads one sensor card.");
   def_static(
-      cls, "remove_key", [=](std::int64_t key) { raise_runtime(si::remove_key(key)); },
+      cls, "remove_key", [](std::int64_t key) { unwrap(si::remove_key(key)); },
       {"sen_key"},
       "Removes the sensor with key `sen_key`.");
   def_static(cls, "count_loaded", [] { return si::count_loaded(); }, {},
@@ -115,7 +114,7 @@ void bind_saal_sensor(nb::module_& m) {
   def_init(
       cls,
       [](std::int64_t key) {
-        return unwrap(sensor_interface::get(key), PyExc_RuntimeError);
+        return unwrap(sensor_interface::get(key));
       },
       {"key"},
       "The loaded sensor with key `key`. RuntimeError when no sensor has it.");

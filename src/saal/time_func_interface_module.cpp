@@ -14,26 +14,26 @@ void register_time_func_interface_module(nb::module_& m) {
   def_function(
       m, "load_time_constants",
       [](const std::string& path) {
-        unwrap(timefunc::load_time_constants(zero_terminated(path)), saal_error_type());
+        unwrap(timefunc::load_time_constants(zero_terminated(path)));
       },
       {"path"},
       "Loads the time-constants file at `path`. SAALError when it cannot be read.");
   def_function(
       m, "ds50_utc_to_ut1",
-      [](double ds50_utc) { return unwrap(timefunc::ds50_utc_to_ut1(ds50_utc), PyExc_ValueError); },
+      [](double ds50_utc) { return unwrap(timefunc::ds50_utc_to_ut1(ds50_utc)); },
       {"ds50_utc"},
       "UT1 day count since 1950 of the UTC day count `ds50_utc`.");
   def_function(
       m, "get_fk4_greenwich_angle",
       [](double ds50_ut1) {
-        return unwrap(timefunc::fk4_greenwich_angle(ds50_ut1), PyExc_ValueError);
+        return unwrap(timefunc::fk4_greenwich_angle(ds50_ut1));
       },
       {"ds50_ut1"},
       "Greenwich angle in radians (FK4) at the UT1 day count `ds50_ut1`.");
   def_function(
       m, "get_fk5_greenwich_angle",
       [](double ds50_ut1) {
-        return unwrap(timefunc::fk5_greenwich_angle(ds50_ut1), PyExc_ValueError);
+        return unwrap(timefunc::fk5_greenwich_angle(ds50_ut1));
       },
       {"ds50_ut1"},
       "Greenwich angle in radians (FK5) at the UT1 day count `ds50_ut1`.");
@@ -41,8 +41,7 @@ void register_time_func_interface_module(nb::module_& m) {
       m, "ymd_components_to_ds50",
       [](std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour,
          std::int32_t minute, double second) {
-        return unwrap(timefunc::ymd_components_to_ds50(year, month, day, hour, minute, second),
-                      PyExc_ValueError);
+        return unwrap(timefunc::ymd_components_to_ds50(year, month, day, hour, minute, second));
       },
       {"year", "month", "day", "hour", "minute", "second"},
       "Day count since 1950 of a calendar reading (year, month, day, hour, minute, "

@@ -24,7 +24,7 @@ Result<Arrays> lines_to_arrays(const std::string& line_1, const std::string& lin
   TextBuffer l1(line_1), l2(line_2), xs;
   Arrays out{};
   if (saal::TleLinesToArray(l1.data, l2.data, out.xa_tle.data(), xs.data) != 0) {
-    return saal_failure();
+    return saal_failure(ErrorKind::LayerFailure);
   }
   out.xs_tle.text = xs.data;
   return out;
@@ -34,7 +34,7 @@ Result<std::pair<std::string, std::string>> arrays_to_lines(const ElementArray& 
                                                             const std::string& xs_tle) {
   TextBuffer xs(xs_tle), l1, l2;
   saal::TleGPArrayToLines(xa_tle.data(), xs.data, l1.data, l2.data);
-  if (l1.data[0] == '\0' || l2.data[0] == '\0') return saal_failure();
+  if (l1.data[0] == '\0' || l2.data[0] == '\0') return saal_failure(ErrorKind::LayerFailure);
   return std::pair{trimmed(l1.data), trimmed(l2.data)};
 }
 
@@ -42,21 +42,21 @@ Result<std::pair<int, int>> get_check_sums(const std::string& line_1, const std:
   TextBuffer l1(line_1), l2(line_2);
   int sum1 = 0, sum2 = 0, error = 0;
   saal::GetCheckSums(l1.data, l2.data, &sum1, &sum2, &error);
-  if (error != 0) return saal_failure();
+  if (error != 0) return saal_failure(ErrorKind::LayerFailure);
   return std::pair{sum1, sum2};
 }
 
 Result<std::int64_t> load_from_arrays(const ElementArray& xa_tle, const std::string& xs_tle) {
   TextBuffer xs(xs_tle);
   const saal::Key key = saal::TleAddSatFrArray(xa_tle.data(), xs.data);
-  if (key <= 0) return saal_failure();
+  if (key <= 0) return saal_failure(ErrorKind::LayerFailure);
   return key;
 }
 
 void remove_key(std::int64_t sat_key) { saal::TleRemoveSat(sat_key); }
 
 Status remove_all() {
-  if (saal::TleRemoveAllSats() != 0) return saal_failure();
+  if (saal::TleRemoveAllSats() != 0) return saal_failure(ErrorKind::LayerFailure);
   return ok_status();
 }
 

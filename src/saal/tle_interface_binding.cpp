@@ -64,7 +64,7 @@ void bind_tle_interface(nb::module_& m) {
   def_static(
       cls, "lines_to_arrays",
       [](const std::string& line_1, const std::string& line_2) {
-        ti::Arrays arrays = unwrap(ti::lines_to_arrays(line_1, line_2), PyExc_RuntimeError);
+        ti::Arrays arrays = unwrap(ti::lines_to_arrays(line_1, line_2));
         return std::pair{arrays.xa_tle, arrays.xs_tle};
       },
       {"line_1", "line_2"},
@@ -74,7 +74,7 @@ void bind_tle_interface(nb::module_& m) {
       cls, "arrays_to_lines",
       [](const ti::ElementArray& xa_tle, const std::string& xs_tle) {
         // Layer text: a designator cut inside a character must not fail the decode.
-        auto [line_1, line_2] = unwrap(ti::arrays_to_lines(xa_tle, xs_tle), PyExc_RuntimeError);
+        auto [line_1, line_2] = unwrap(ti::arrays_to_lines(xa_tle, xs_tle));
         return std::pair{SaalText{std::move(line_1)}, SaalText{std::move(line_2)}};
       },
       {"xa_tle", "xs_tle"},
@@ -82,21 +82,21 @@ void bind_tle_interface(nb::module_& m) {
   def_static(
       cls, "get_check_sums",
       [](const std::string& line_1, const std::string& line_2) {
-        return unwrap(ti::get_check_sums(line_1, line_2), PyExc_RuntimeError);
+        return unwrap(ti::get_check_sums(line_1, line_2));
       },
       {"line_1", "line_2"},
       "The check digits computed for the two lines, as (line 1, line 2).");
   def_static(
       cls, "load_from_arrays",
       [](const ti::ElementArray& xa_tle, const std::string& xs_tle) {
-        return unwrap(ti::load_from_arrays(xa_tle, xs_tle), PyExc_RuntimeError);
+        return unwrap(ti::load_from_arrays(xa_tle, xs_tle));
       },
       {"xa_tle", "xs_tle"},
       "Loads an element set from its array and text fields; returns its key.");
   def_static(
       cls, "remove_key", [](std::int64_t sat_key) { ti::remove_key(sat_key); }, {"sat_key"},
       "Removes the loaded set with key `sat_key`.");
-  def_static(cls, "remove_all", [] { unwrap(ti::remove_all(), PyExc_RuntimeError); }, {},
+  def_static(cls, "remove_all", [] { unwrap(ti::remove_all()); }, {},
       "Removes every loaded element set.");
   def_static(cls, "count_loaded", [] { return ti::count_loaded(); }, {},
       "Number of element sets loaded.");

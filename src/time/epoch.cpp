@@ -20,20 +20,21 @@ constexpr double kHalfMillisecondDays = 0.0005 / 86400.0;
 Result<std::string> dtg_text(void (*writer)(char*, double), double days) {
   std::array<char, saal::kTextBufferSize> buffer{};
   writer(buffer.data(), days);
-  if (buffer[0] == '\0') return saal_failure();
+  if (buffer[0] == '\0') return saal_failure(ErrorKind::InvalidValue);
   return std::string(buffer.data());
 }
 
 Result<TimeComponents> components_of(double days) {
   TimeComponents c;
   saal::UTCToTimeComps2(&c.year, &c.month, &c.day, &c.hour, &c.minute, &c.second, days);
-  if (c.month == 0) return saal_failure();  // no date has month 0
+  if (c.month == 0) return saal_failure(ErrorKind::InvalidValue);  // no date has month 0
   return c;
 }
 
 Result<Epoch> finite_epoch(double days, TimeSystem system) {
   if (!std::isfinite(days)) {
-    return fail("Epoch day count must be finite (got " + std::to_string(days) + ")");
+    return fail("Epoch day count must be finite (got " + std::to_string(days) + ")",
+                ErrorKind::InvalidValue);
   }
   return Epoch{days, system};
 }
@@ -48,18 +49,18 @@ Result<Epoch> Epoch::from_dtg(std::string_view dtg, TimeSystem time_system) {
   // Only the first bytes that fit the layer's text buffer are read.
   dtg = dtg.substr(0, saal::kTextLength);
   if (dtg.find('\0') != std::string_view::npos) {
-    return fail("DTG text contains a zero character");
+    return fail("DTG text contains a zero character", ErrorKind::InvalidValue);
   }
   std::array<char, saal::kTextBufferSize> buffer{};
   std::memcpy(buffer.data(), dtg.data(), dtg.size());
   const double days = saal::DTGToUTC(buffer.data());
-  if (std::isnan(days)) return saal_failure();
+  if (std::isnan(days)) return saal_failure(ErrorKind::InvalidValue);
   return Epoch{days, time_system};
 }
 
 Result<Epoch> Epoch::from_time_components(const TimeComponents& c, TimeSystem time_system) {
   const double days = saal::TimeComps2ToUTC(c.year, c.month, c.day, c.hour, c.minute, c.second);
-  if (std::isnan(days)) return saal_failure();
+  if (std::isnan(days)) return saal_failure(ErrorKind::InvalidValue);
   return Epoch{days, time_system};
 }
 
@@ -83,7 +84,8 @@ Result<Epoch> Epoch::to_system(TimeSystem target) const {
   }
   if (converted == kUnsupported) {
     return fail(std::string(enum_text(time_system)) + " to " + std::string(enum_text(target)) +
-                " conversion not supported");
+                " conversion not supported",
+                ErrorKind::Unsupported);
   }
   return Epoch{converted, target};
 }
@@ -92,7 +94,7 @@ Result<double> Epoch::day_of_year() const {
   int year = 0;
   double day = 0.0;
   saal::UTCToYrDays(&year, &day, days_since_1950);
-  if (day == 0.0) return saal_failure();  // days of the year start at 1
+  if (day == 0.0) return saal_failure(ErrorKind::InvalidValue);  // days of the year start at 1
   return day;
 }
 
@@ -116,24 +118,25 @@ Result<std::string> Epoch::to_iso() const {
   // print as text that does not read back.
   if (rounded.year < 0) {
     return fail("year " + std::to_string(rounded.year) +
-                " has no ISO text that reads back (the year cannot be negative)");
+                " has no ISO text that reads back (the year cannot be negative)",
+                ErrorKind::InvalidValue);
   }
   return rounded.to_iso();
 }
 
 Result<double> Epoch::to_fk4_greenwich_angle() const {
   auto ut1 = to_system(TimeSystem::UT1);
-  if (!ut1) return ut1.error();
+  if (!ut1) return fail(ut1.message(), ErrorKind::InternalFault);
   const double angle = saal::ThetaGrnwchFK4(ut1->days_since_1950);
-  if (std::isnan(angle)) return saal_failure();
+  if (std::isnan(angle)) return saal_failure(ErrorKind::InvalidValue);
   return angle;
 }
 
 Result<double> Epoch::to_fk5_greenwich_angle() const {
   auto ut1 = to_system(TimeSystem::UT1);
-  if (!ut1) return ut1.error();
+  if (!ut1) return fail(ut1.message(), ErrorKind::InternalFault);
   const double angle = saal::ThetaGrnwchFK5(ut1->days_since_1950);
-  if (std::isnan(angle)) return saal_failure();
+  if (std::isnan(angle)) return saal_failure(ErrorKind::InvalidValue);
   return angle;
 }
 
@@ -150,13 +153,14 @@ Result<double> Epoch::days_since(const Epoch& other) const {
   double other_days = other.days_since_1950;
   if (other.time_system != time_system) {
     auto converted = other.to_system(time_system);
-    if (!converted) return converted.error();
+    if (!converted) return fail(converted.message(), ErrorKind::InternalFault);
     other_days = converted->days_since_1950;
   }
   const double days = days_since_1950 - other_days;
   if (!std::isfinite(days)) {
     return fail("Epoch difference of day counts " + number_text(days_since_1950) + " and " +
-                number_text(other_days) + " is not a finite span");
+                number_text(other_days) + " is not a finite span",
+                ErrorKind::InvalidValue);
   }
   return days;
 }

@@ -42,8 +42,9 @@ struct Epoch {
   Result<std::string> to_iso() const;
 
   // Greenwich angles (radians) at the epoch's UT1; only UTC and TAI epochs
-  // convert to UT1, others fail with the conversion text. A UT1 too far from
-  // 1950 for the angle's polynomial fails with the layer's text.
+  // convert to UT1, so asking another is an internal fault (with the
+  // conversion text). A UT1 too far from 1950 for the angle's polynomial fails
+  // with the layer's text.
   Result<double> to_fk4_greenwich_angle() const;
   Result<double> to_fk5_greenwich_angle() const;
 
@@ -51,8 +52,9 @@ struct Epoch {
   Result<Epoch> plus(const TimeSpan& span) const;
   Result<Epoch> minus(const TimeSpan& span) const;
   // Days from `other` to this epoch, `other` converted into this epoch's
-  // system first unless both share a system; fails with the conversion text,
-  // or when the difference overflows.
+  // system first unless both share a system; a pair without a conversion is an
+  // internal fault (with the conversion text); fails when the difference
+  // overflows.
   Result<double> days_since(const Epoch& other) const;
 };
 

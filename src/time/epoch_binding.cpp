@@ -18,14 +18,10 @@ void def_comparison(nb::class_<Epoch>& cls, const char* name, Compare compare) {
 
 nb::object subtract(const Epoch& e, nb::handle other) {
   if (nb::isinstance<Epoch>(other)) {
-    // A pair of systems without a conversion is a violated invariant; a
-    // difference too large for a span is a ValueError.
-    const Epoch& o = *nb::inst_ptr<Epoch>(other);
-    if (o.time_system != e.time_system) unwrap_or_fault(o.to_system(e.time_system));
-    return nb::cast(TimeSpan{unwrap(e.days_since(o), PyExc_ValueError)});
+    return nb::cast(TimeSpan{unwrap(e.days_since(*nb::inst_ptr<Epoch>(other)))});
   }
   if (nb::isinstance<TimeSpan>(other)) {
-    return nb::cast(unwrap(e.minus(*nb::inst_ptr<TimeSpan>(other)), PyExc_ValueError));
+    return nb::cast(unwrap(e.minus(*nb::inst_ptr<TimeSpan>(other))));
   }
   raise(PyExc_TypeError, "Unsupported operand type for -");
 }
@@ -48,7 +44,7 @@ void bind_epoch(nb::module_& m) {
   def_static(
       cls, "from_days_since_1950",
       [](double days, TimeSystem system) {
-        return unwrap(Epoch::from_days_since_1950(days, system), PyExc_ValueError);
+        return unwrap(Epoch::from_days_since_1950(days, system));
       },
       {"days_since_1950", "time_system"},
       "The epoch `days_since_1950` days after 1950-01-00 00:00 (day 1.0 is 1 January "
@@ -56,7 +52,7 @@ void bind_epoch(nb::module_& m) {
   def_static(
       cls, "from_dtg",
       [](const std::string& dtg, TimeSystem system) {
-        return unwrap(Epoch::from_dtg(dtg, system), PyExc_ValueError);
+        return unwrap(Epoch::from_dtg(dtg, system));
       },
       {"dtg", "time_system"},
       "Reads date-time-group text in any of the to_dtg_* forms (for example "
@@ -67,8 +63,8 @@ void bind_epoch(nb::module_& m) {
   def_static(
       cls, "from_iso",
       [](const std::string& iso, TimeSystem system) {
-        const TimeComponents components = unwrap_or_fault(TimeComponents::from_iso(iso));
-        return unwrap(Epoch::from_time_components(components, system), PyExc_ValueError);
+        const TimeComponents components = unwrap(TimeComponents::from_iso(iso));
+        return unwrap(Epoch::from_time_components(components, system));
       },
       {"iso", "time_system"},
       "Reads ISO text \"YYYY-MM-DDTHH:MM:SS[.fff]\" (no zone) as a time in "
@@ -81,7 +77,7 @@ void bind_epoch(nb::module_& m) {
   def_static(
       cls, "from_time_components",
       [](const TimeComponents& components, TimeSystem system) {
-        return unwrap(Epoch::from_time_components(components, system), PyExc_ValueError);
+        return unwrap(Epoch::from_time_components(components, system));
       },
       {"components", "time_system"},
       "The epoch of a calendar reading in `time_system`. ValueError for an impossible "
@@ -92,58 +88,49 @@ void bind_epoch(nb::module_& m) {
   def_readonly(cls, "time_system", [](const Epoch& e) { return e.time_system; },
       "The time system the day count is read in.");
   def_readonly(cls, "day_of_year",
-               [](const Epoch& e) { return unwrap(e.day_of_year(), PyExc_ValueError); },
+               [](const Epoch& e) { return unwrap(e.day_of_year()); },
       "Day of the year with the time of day as fraction (1.0 is 1 January 00:00).");
 
   def_method(
       cls, "to_system",
       [](const Epoch& e, TimeSystem target) {
-        return unwrap(e.to_system(target), PyExc_RuntimeError);
+        return unwrap(e.to_system(target));
       },
       {"time_system"},
       "The same instant in `time_system`. UTC converts to TAI, UT1 and TT, TAI to UTC "
       "and UT1; other pairs raise RuntimeError \"<source> to <target> conversion not "
       "supported\".");
   def_method(cls, "to_dtg_20",
-             [](const Epoch& e) { return unwrap(e.to_dtg_20(), PyExc_ValueError); }, {},
+             [](const Epoch& e) { return unwrap(e.to_dtg_20()); }, {},
       "Date-time-group text of 20 characters, \"YYYY/DDD HHMM SS.SSS\".");
   def_method(cls, "to_dtg_19",
-             [](const Epoch& e) { return unwrap(e.to_dtg_19(), PyExc_ValueError); }, {},
+             [](const Epoch& e) { return unwrap(e.to_dtg_19()); }, {},
       "Date-time-group text of 19 characters, \"YYYYMonDDHHMMSS.SSS\".");
   def_method(cls, "to_dtg_17",
-             [](const Epoch& e) { return unwrap(e.to_dtg_17(), PyExc_ValueError); }, {},
+             [](const Epoch& e) { return unwrap(e.to_dtg_17()); }, {},
       "Date-time-group text of 17 characters, \"YYYY/DDD.DDDDDDDD\".");
   def_method(cls, "to_dtg_15",
-             [](const Epoch& e) { return unwrap(e.to_dtg_15(), PyExc_ValueError); }, {},
+             [](const Epoch& e) { return unwrap(e.to_dtg_15()); }, {},
       "Date-time-group text of 15 characters, \"YYDDDHHMMSS.SSS\".");
   def_method(
-      cls, "to_iso", [](const Epoch& e) { return unwrap(e.to_iso(), PyExc_ValueError); }, {},
+      cls, "to_iso", [](const Epoch& e) { return unwrap(e.to_iso()); }, {},
       "ISO text \"YYYY-MM-DDTHH:MM:SS.sss\" of the unconverted day count, rounded to the "
       "millisecond.");
   def_method(cls, "to_time_components",
-             [](const Epoch& e) { return unwrap(e.to_time_components(), PyExc_ValueError); }, {},
+             [](const Epoch& e) { return unwrap(e.to_time_components()); }, {},
       "The calendar reading (year, month, day, hour, minute, second) of the unconverted "
       "day count.");
-  // Only UTC and TAI epochs have a UT1; asking another is a violated invariant.
-  // A day count too far out for an angle is a ValueError.
-  def_method(cls, "to_fk4_greenwich_angle", [](const Epoch& e) {
-    unwrap_or_fault(e.to_system(TimeSystem::UT1));
-    return unwrap(e.to_fk4_greenwich_angle(), PyExc_ValueError);
-  }, {},
+  def_method(cls, "to_fk4_greenwich_angle",
+             [](const Epoch& e) { return unwrap(e.to_fk4_greenwich_angle()); }, {},
       "Greenwich angle (radians) at this epoch's UT1 in the FK4 convention; only UTC and "
       "TAI epochs have a UT1.");
-  def_method(cls, "to_fk5_greenwich_angle", [](const Epoch& e) {
-    unwrap_or_fault(e.to_system(TimeSystem::UT1));
-    return unwrap(e.to_fk5_greenwich_angle(), PyExc_ValueError);
-  }, {},
+  def_method(cls, "to_fk5_greenwich_angle",
+             [](const Epoch& e) { return unwrap(e.to_fk5_greenwich_angle()); }, {},
       "Greenwich angle (radians) at this epoch's UT1 in the FK5 convention; only UTC and "
       "TAI epochs have a UT1.");
 
   cls.def(
-      "__add__",
-      [](const Epoch& e, const TimeSpan& span) {
-        return unwrap(e.plus(span), PyExc_ValueError);
-      },
+      "__add__", [](const Epoch& e, const TimeSpan& span) { return unwrap(e.plus(span)); },
       nb::is_operator());
   cls.def("__sub__", &subtract);
 

@@ -90,7 +90,7 @@ std::string quoted(std::string_view text) {
 }
 
 Error iso_error(std::string_view text, const std::string& why) {
-  return fail("Invalid ISO time " + quoted(text) + ": " + why);
+  return fail("Invalid ISO time " + quoted(text) + ": " + why, ErrorKind::InternalFault);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ void bind_time_components(nb::module_& m) {
       "ISO text \"YYYY-MM-DDTHH:MM:SS.sss\", zero-padded, seconds with three decimals.");
   // Unreadable text is treated as a violated invariant (InternalFault).
   def_static(
-      cls, "from_iso", [](const std::string& iso) { return unwrap_or_fault(TC::from_iso(iso)); },
+      cls, "from_iso", [](const std::string& iso) { return unwrap(TC::from_iso(iso)); },
       {"iso"},
       "Reads ISO text \"YYYY-MM-DDTHH:MM:SS[.fff]\" into its components.");
   cls.def("__str__", [](const TC& c) { return c.to_iso(); });

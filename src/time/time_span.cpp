@@ -11,7 +11,8 @@ namespace {
 Result<TimeSpan> finite_span(double amount, double days_per_unit, const char* unit) {
   if (!std::isfinite(amount)) {
     return fail(std::string("TimeSpan ") + unit + " must be finite (got " + std::to_string(amount) +
-                ")");
+                    ")",
+                ErrorKind::InvalidValue);
   }
   return TimeSpan{amount * days_per_unit};
 }
@@ -20,7 +21,8 @@ Result<TimeSpan> finite_span(double amount, double days_per_unit, const char* un
 
 Result<double> TimeSpan::finite_reading(double reading, const char* unit) const {
   if (!std::isfinite(reading)) {
-    return fail("TimeSpan of " + number_text(days) + " days has no finite count of " + unit);
+    return fail("TimeSpan of " + number_text(days) + " days has no finite count of " + unit,
+                ErrorKind::InvalidValue);
   }
   return reading;
 }

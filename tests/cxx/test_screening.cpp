@@ -8,7 +8,6 @@
 #include <cmath>
 #include <random>
 #include <string>
-#include <variant>
 
 #include "bodies/constellation.h"
 #include "check.h"
@@ -24,8 +23,8 @@ namespace {
 Constellation example_catalog() {
   saal::SetAllKeyMode(1);
   auto loaded = TLECatalog::from_tle_file(QUORVANE_SOURCE_DIR "/examples/data/catalog_2000.tle");
-  CHECK(std::holds_alternative<TLECatalog>(loaded));
-  return Constellation::from_tle_catalog(std::get<TLECatalog>(loaded));
+  CHECK(loaded.ok());
+  return Constellation::from_tle_catalog(*loaded);
 }
 
 bool same_records(const CloseApproachReport& x, const CloseApproachReport& y) {

@@ -1,3 +1,5 @@
+from collections.abc import Callable
+
 from .bodies import Constellation, Satellite, Sensor
 from .elements import CartesianVector, TopocentricElements
 from .enums import AssociationConfidence, CovarianceType, KeplerianType
@@ -25,7 +27,9 @@ class Observation:
     @observed_satellite_id.setter
     def observed_satellite_id(self, value: int) -> None: ...
     def get_residual(self, satellite: Satellite) -> ObservationResidual | None: ...
-    def get_associations(self, constellation: Constellation) -> list[ObservationAssociation]: ...
+    def get_associations(self, constellation: Constellation,
+                         progress: Callable[[int, int], object] | None = None
+                         ) -> list[ObservationAssociation]: ...
 
 class ObservationResidual:
     @property

@@ -457,7 +457,7 @@ void def_readonly(nb::class_<T>& cls, const char* name, Get get, const char* doc
 }
 
 // A settable property; `set` takes (T&, value) and may return a Status, whose
-// failure raises ValueError.
+// failure raises the class of its kind.
 template <class T, class Get, class Set>
 void def_property(nb::class_<T>& cls, const char* name, Get get, Set set,
                   const char* doc = nullptr) {
@@ -470,7 +470,7 @@ void def_property(nb::class_<T>& cls, const char* name, Get get, Set set,
         if constexpr (std::is_void_v<R>) {
           set(self, convert_arg<Value>(value, name));
         } else {
-          unwrap(set(self, convert_arg<Value>(value, name)), PyExc_ValueError);
+          unwrap(set(self, convert_arg<Value>(value, name)));
         }
       },
       nb::arg("self"), nb::arg("value").none());

@@ -1,6 +1,7 @@
 #include "lib/python/errors.h"
 
 #include <nanobind/nanobind.h>
+#include <nanobind/stl/string.h>
 
 #include <new>
 
@@ -14,6 +15,15 @@ nb::object decode_replacing(std::string_view text) {
   return nb::steal(PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()),
                                         "replace"));
 }
+
+// OSError(errno, text, filename) picks the matching subclass
+// (FileNotFoundError, PermissionError, ...).
+[[noreturn]] void raise_os_error(const Error& error) {
+  nb::object exception = nb::borrow(PyExc_OSError)(error.os_error, error.message, error.path);
+  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception.ptr())), exception.ptr());
+  throw nb::python_error();
+}
+
 }  // namespace
 
 PyObject* internal_fault_type() {
@@ -43,7 +53,11 @@ PyObject* exception_class(ErrorKind kind) {
     case ErrorKind::InvalidValue: return PyExc_ValueError;
     case ErrorKind::Unsupported: return PyExc_RuntimeError;
     case ErrorKind::LayerFailure: return PyExc_RuntimeError;
+    case ErrorKind::LayerData: return saal_error_type();
+    case ErrorKind::NoSolution: return PyExc_RuntimeError;
+    case ErrorKind::Unclassified: return PyExc_Exception;
     case ErrorKind::FileAccess: return PyExc_OSError;
+    case ErrorKind::InternalFault: return internal_fault_type();
     case ErrorKind::Unspecified: return nullptr;
   }
   return nullptr;
@@ -52,6 +66,7 @@ PyObject* exception_class(ErrorKind kind) {
 void raise_error(const Error& error) {
   PyObject* type = exception_class(error.kind);
   if (type == nullptr) throw InternalFault("error without a kind: " + error.message);
+  if (error.kind == ErrorKind::FileAccess && error.os_error != 0) raise_os_error(error);
   raise(type, error.message);
 }
 

@@ -33,8 +33,10 @@ PyObject* create_saal_error_type();
 // Unspecified has none (nullptr).
 PyObject* exception_class(ErrorKind kind);
 
-// Raises `error` with the class of its kind; an error without a kind is a
-// violated invariant here (InternalFault), as the caller relied on the kind.
+// Raises `error` with the class of its kind. Bindings never name a class for
+// a core error: the core gives each failure its kind where it arises (and
+// restates it where one operation's failure means another kind for its
+// caller). An error without a kind is a violated invariant (InternalFault).
 [[noreturn]] void raise_error(const Error& error);
 
 template <class T>
@@ -45,23 +47,6 @@ T unwrap(Result<T> result) {
 
 inline void unwrap(const Status& status) {
   if (!status.ok()) raise_error(status.error());
-}
-
-// With an explicit class, for errors whose class the binding decides.
-template <class T>
-T unwrap(Result<T> result, PyObject* type) {
-  if (!result.ok()) raise(type, result.message());
-  return std::move(result).value();
-}
-
-inline void unwrap(const Status& status, PyObject* type) {
-  if (!status.ok()) raise(type, status.message());
-}
-
-template <class T>
-T unwrap_or_fault(Result<T> result) {
-  if (!result.ok()) throw InternalFault(result.message());
-  return std::move(result).value();
 }
 
 // Installs the translator that turns C++ exceptions escaping a binding into

@@ -17,7 +17,7 @@ void add_module_functions(nb::module_& m) {
       [](std::size_t count) {
         // A count beyond the pool's width would wrap around, not be refused.
         if (count > pool::kMaxWorkers) raise_argument_overflow("count", "integer out of range");
-        unwrap_or_fault(pool::create(count));
+        unwrap(pool::create(count));
       },
       {"count"},
       "Creates the process-wide worker pool with `count` threads (0: one per logical "
@@ -28,7 +28,7 @@ void add_module_functions(nb::module_& m) {
   def_function(
       m, "set_jpl_ephemeris_file_path",
       [](const std::string& jpl_path) {
-        unwrap(astro::set_jpl_ephemeris_file_path(zero_terminated(jpl_path)), saal_error_type());
+        unwrap(astro::set_jpl_ephemeris_file_path(zero_terminated(jpl_path)));
       },
       {"jpl_path"},
       "Uses the JPL planetary ephemeris file at `jpl_path` for Sun and Moon positions "
