@@ -179,8 +179,9 @@ void satellite_at(Key key, const double* times, std::size_t n, const EntryOf& en
   const int result = key == kNoKey ? 1
                                    : saal::Sgp4PropDs50UtcBatchStates(key, count, times, states,
                                                                       c.errors.data());
-  if (key == kNoKey ||
-      (result != 0 && std::all_of(c.errors.begin(), c.errors.end(), [](int e) { return e == 0; }))) {
+  const bool none_flagged =
+      std::all_of(c.errors.begin(), c.errors.end(), [](int e) { return e == 0; });
+  if (key == kNoKey || (result != 0 && none_flagged)) {
     // Failed as a whole (an unknown key).
     std::fill(c.errors.begin(), c.errors.end(), static_cast<int>(StateCode::kNoPropagator));
   }
