@@ -17,8 +17,8 @@ constexpr std::int64_t kCellOffset = std::int64_t{1} << 20;
 constexpr std::uint64_t kCellMask = (std::uint64_t{1} << 21) - 1;
 constexpr double kSmallestCellKm = 20.0;
 // Cells twice the mean box size: the fastest on a 30 000-object catalog
-// (fewer entries per box against more pair tests per cell; 1.5 to 3 times
-// are within 5%).
+// (fewer entries per box against more pair tests per cell; 2.5 and 3 times
+// measured within 5%, 1.5 times 8% slower).
 constexpr double kCellPerBoxSize = 2.0;
 // A box covering more cells than this (a degenerate state far out, moving
 // absurdly fast) is not hashed but tested against every box.
