@@ -260,8 +260,7 @@ TEST(sgp4_batch_kernels_for_both_instruction_sets_agree) {
     set_lane_model(lanes, j, m);
     times.t[j] = 37.0 * j - 200.0;
     if (m.deep_space && m.ds.resonance != 0) {
-      const saal::sgp4::ResonanceNode n = saal::sgp4::resonance_node(m, times.t[j]);
-      set_lane_node(times, j, n.atime, n.xli, n.xni, n.xndt, n.xnddt, n.xldot);
+      set_lane_node(times, j, saal::sgp4::resonance_node(m, times.t[j]));
     }
     kind = {kind.deep || m.deep_space, kind.near || !m.deep_space,
             kind.full_drag || !m.simple_drag,

@@ -96,16 +96,6 @@ void set_lane_model(Lanes& L, int i, const Model& m, const BlockKind& block) {
   L.zmos[i] = ds.zmos;
 }
 
-void set_lane_node(LaneTimes& T, int i, double atime, double xli, double xni, double xndt,
-                   double xnddt, double xldot) {
-  T.node_atime[i] = atime;
-  T.node_xli[i] = xli;
-  T.node_xni[i] = xni;
-  T.node_xndt[i] = xndt;
-  T.node_xnddt[i] = xnddt;
-  T.node_xldot[i] = xldot;
-}
-
 namespace {
 
 struct Kernel {
@@ -125,16 +115,6 @@ const Kernel& kernel() {
                : Kernel{&generic::propagate_block, &generic::interleave_block};
   }();
   return chosen;
-}
-
-// set_lane_node without the call through the library's symbol table.
-void set_node(LaneTimes& T, int i, const ResonanceNode& n) {
-  T.node_atime[i] = n.atime;
-  T.node_xli[i] = n.xli;
-  T.node_xni[i] = n.xni;
-  T.node_xndt[i] = n.xndt;
-  T.node_xnddt[i] = n.xnddt;
-  T.node_xldot[i] = n.xldot;
 }
 
 // Six columns, or (when `states` is set) one array of interleaved states.
@@ -261,7 +241,7 @@ int propagate_times(Key sat_key, int count, const double* ds50_utc, const Output
     for (int j = 0; j < used; ++j) times.t[j] = (block[j] - m.epoch_ds50_utc) * kMinutesPerDay;
     for (int j = used; j < kBlock; ++j) times.t[j] = times.t[used - 1];
     if (resonant) {
-      for (int j = 0; j < kBlock; ++j) set_node(times, j, resonance_node(m, times.t[j]));
+      for (int j = 0; j < kBlock; ++j) set_lane_node(times, j, resonance_node(m, times.t[j]));
     }
     k.propagate(lanes, times, kind, out);
     failed = store_range(k, out, used, offset, o) || failed;
@@ -391,7 +371,9 @@ int propagate_set(const PreparedSet& set, const double* ds50_utc, bool one_time,
       const int lane = std::min(j, used - 1);
       const Model& m = *set.models[static_cast<std::size_t>(offset + lane)];
       times.t[j] = (time_of(index[lane]) - m.epoch_ds50_utc) * kMinutesPerDay;
-      if (m.deep_space && m.ds.resonance != 0) set_node(times, j, resonance_node(m, times.t[j]));
+      if (m.deep_space && m.ds.resonance != 0) {
+        set_lane_node(times, j, resonance_node(m, times.t[j]));
+      }
     }
     k.propagate(packed ? set.blocks[b] : lanes, times, kind, out);
     store(out, used, index, o);

@@ -59,9 +59,16 @@ void set_lane_model(Lanes& lanes, int i, const Model& model,
                     const BlockKind& block = {true, true, true, true});
 
 // Sets lane i's resonance node for its time. Lanes without resonance ignore
-// it but must hold finite values (zeros will do).
-void set_lane_node(LaneTimes& times, int i, double atime, double xli, double xni, double xndt,
-                   double xnddt, double xldot);
+// it but must hold finite values (zeros will do). Inline: it runs per lane
+// on the batch path.
+inline void set_lane_node(LaneTimes& times, int i, const ResonanceNode& node) {
+  times.node_atime[i] = node.atime;
+  times.node_xli[i] = node.xli;
+  times.node_xni[i] = node.xni;
+  times.node_xndt[i] = node.xndt;
+  times.node_xnddt[i] = node.xnddt;
+  times.node_xldot[i] = node.xldot;
+}
 
 // propagate_block propagates all kBlock lanes (unused lanes must still hold
 // a valid model and time, e.g. copies of lane 0's). interleave_block writes
