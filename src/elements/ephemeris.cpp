@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "elements/ephemeris_search.h"
+#include "lib/finite.h"
 #include "lib/uuid.h"
 
 namespace qv {
@@ -14,10 +15,8 @@ constexpr double kSecondsPerDay = 86400.0;
 constexpr double kGridToleranceSeconds = kEpochToleranceDays * kSecondsPerDay;
 
 bool is_finite(const CartesianState& s) {
-  return std::isfinite(s.epoch.days_since_1950) && std::isfinite(s.position.x) &&
-         std::isfinite(s.position.y) && std::isfinite(s.position.z) &&
-         std::isfinite(s.velocity.x) && std::isfinite(s.velocity.y) &&
-         std::isfinite(s.velocity.z);
+  return all_finite({s.epoch.days_since_1950, s.position.x, s.position.y, s.position.z,
+                     s.velocity.x, s.velocity.y, s.velocity.z});
 }
 
 Result<CartesianState> checked_teme(const CartesianState& state) {
@@ -66,13 +65,7 @@ bool plain_series(const std::vector<CartesianState>& states) {
   const TimeSystem system = states.front().epoch.time_system;
   for (std::size_t i = 0; i < states.size(); ++i) {
     const CartesianState& s = states[i];
-    // Finiteness without a branch per value.
-    constexpr double kMax = std::numeric_limits<double>::max();
-    bool finite = std::fabs(s.epoch.days_since_1950) <= kMax;
-    for (const CartesianVector* v : {&s.position, &s.velocity}) {
-      finite &= (std::fabs(v->x) <= kMax) & (std::fabs(v->y) <= kMax) & (std::fabs(v->z) <= kMax);
-    }
-    if (s.frame != ReferenceFrame::TEME || s.epoch.time_system != system || !finite) {
+    if (s.frame != ReferenceFrame::TEME || s.epoch.time_system != system || !is_finite(s)) {
       return false;
     }
     if (i > 0 && !(s.epoch.days_since_1950 - states[i - 1].epoch.days_since_1950 >

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
+#include <span>
 #include <string>
 
 #include "lib/number_text.h"
@@ -11,11 +13,16 @@
 
 namespace qv {
 
+// One test per value and no early exit, so that loops over many values
+// compile without a branch each.
+inline bool all_finite(std::span<const double> values) {
+  bool finite = true;
+  for (double v : values) finite &= std::fabs(v) <= std::numeric_limits<double>::max();
+  return finite;
+}
+
 inline bool all_finite(std::initializer_list<double> values) {
-  for (double v : values) {
-    if (!std::isfinite(v)) return false;
-  }
-  return true;
+  return all_finite(std::span<const double>(values.begin(), values.size()));
 }
 
 inline Result<double> finite_value(double value, const std::string& what) {

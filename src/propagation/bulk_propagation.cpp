@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "elements/frame_rotation.h"
+#include "lib/finite.h"
 #include "lib/worker_pool.h"
 #include "saal/saal.h"
 
@@ -77,19 +78,31 @@ Destination destination(double* states, std::uint8_t* errors, std::size_t entrie
   return {states, errors, aligned && entries * kStateSize * sizeof(double) > kStreamBytes};
 }
 
-void store_state(const Destination& d, std::size_t entry, const double (&value)[kStateSize]) {
+// The state of a failed entry.
+constexpr double kFailed[kStateSize] = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+
+template <bool kStream>
+void store(double* state, const double* value) {
+  if constexpr (kStream) {
+    _mm_stream_pd(state, _mm_loadu_pd(value));
+    _mm_stream_pd(state + 2, _mm_loadu_pd(value + 2));
+    _mm_stream_pd(state + 4, _mm_loadu_pd(value + 4));
+  } else {
+    // Element by element: a copy of unknown overlap became a call per state.
+    for (std::size_t k = 0; k < kStateSize; ++k) state[k] = value[k];
+  }
+}
+
+void store_state(const Destination& d, std::size_t entry, const double* value) {
   double* state = d.states + entry * kStateSize;
   if (d.stream) {
-    _mm_stream_pd(state, _mm_set_pd(value[1], value[0]));
-    _mm_stream_pd(state + 2, _mm_set_pd(value[3], value[2]));
-    _mm_stream_pd(state + 4, _mm_set_pd(value[5], value[4]));
+    store<true>(state, value);
   } else {
-    std::copy_n(value, kStateSize, state);
+    store<false>(state, value);
   }
 }
 
 void write_failure(const Destination& d, std::size_t entry, std::uint8_t code) {
-  constexpr double kFailed[kStateSize] = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
   store_state(d, entry, kFailed);
   d.errors[entry] = code;
 }
@@ -124,7 +137,6 @@ template <bool kStream, bool kRotate, class EntryOf, class TimeOf>
 void write_states(const double* states, const int* errors, std::size_t n,
                   const EntryOf& entry_of, const TimeOf& time_of, const Rotation& rotation,
                   const Destination& d) {
-  constexpr double kFailed[kStateSize] = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
   constexpr std::size_t kAhead = 16;
   for (std::size_t j = 0; j < n; ++j) {
     const std::size_t entry = entry_of(j);
@@ -147,15 +159,7 @@ void write_states(const double* states, const int* errors, std::size_t n,
       value = turned;
     }
     d.errors[entry] = static_cast<std::uint8_t>(errors[j]);
-    double* state = d.states + entry * kStateSize;
-    if constexpr (kStream) {
-      _mm_stream_pd(state, _mm_loadu_pd(value));
-      _mm_stream_pd(state + 2, _mm_loadu_pd(value + 2));
-      _mm_stream_pd(state + 4, _mm_loadu_pd(value + 4));
-    } else {
-      // Element by element: a copy of unknown overlap became a call per state.
-      for (std::size_t k = 0; k < kStateSize; ++k) state[k] = value[k];
-    }
+    store<kStream>(d.states + entry * kStateSize, value);
   }
 }
 
@@ -179,10 +183,7 @@ void satellite_at(Key key, const double* times, std::size_t n, const EntryOf& en
   const int result = key == kNoKey ? 1
                                    : saal::Sgp4PropDs50UtcBatchStates(key, count, times, states,
                                                                       c.errors.data());
-  const bool none_flagged =
-      std::all_of(c.errors.begin(), c.errors.end(), [](int e) { return e == 0; });
-  if (key == kNoKey || (result != 0 && none_flagged)) {
-    // Failed as a whole (an unknown key).
+  if (key == kNoKey || failed_as_whole(result, c, n)) {
     std::fill(c.errors.begin(), c.errors.end(), static_cast<int>(StateCode::kNoPropagator));
   }
   if (in_place) {
@@ -449,9 +450,7 @@ Result<Rotation> rotation_to(ReferenceFrame frame, std::span<const double> ds50_
 
 Status check_times(std::span<const double> ds50_utc) {
   // A test without a branch per time, then the search only on failure.
-  bool finite = true;
-  for (double day : ds50_utc) finite &= std::fabs(day) <= std::numeric_limits<double>::max();
-  if (finite) return ok_status();
+  if (all_finite(ds50_utc)) return ok_status();
   for (std::size_t i = 0; i < ds50_utc.size(); ++i) {
     if (!std::isfinite(ds50_utc[i])) {
       return fail("epoch " + std::to_string(i) + " is not a finite number",
