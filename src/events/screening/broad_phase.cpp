@@ -150,38 +150,35 @@ void BroadPhase::sort_entries() {
 }
 
 void BroadPhase::fill_runs() {
-  // Only runs of two or more entries hold pairs.
+  // Only runs of two or more entries hold pairs; sized for all entries.
   const std::size_t count = entries_.size();
+  for (auto* column : {&sx_, &sy_, &sz_, &ex_, &ey_, &ez_, &reach_}) {
+    column->resize(count + kNearChordsBlock);
+  }
+  entry_cell_.resize(count);
+  entry_box_.resize(count);
   run_start_.assign(1, 0);
-  scratch_.clear();  // the first entry of each run kept
+  std::uint32_t kept = 0;
   for (std::size_t begin = 0, end = 0; begin < count; begin = end) {
     end = begin + 1;
     while (end < count && entries_[end].cell == entries_[begin].cell) ++end;
     if (end - begin < 2) continue;
-    scratch_.push_back(static_cast<std::uint32_t>(begin));
-    run_start_.push_back(run_start_.back() + static_cast<std::uint32_t>(end - begin));
-  }
-  const std::size_t kept = run_start_.back();
-  for (auto* column : {&sx_, &sy_, &sz_, &ex_, &ey_, &ez_, &reach_}) {
-    column->assign(kept + kNearChordsBlock, 0.0f);
-  }
-  entry_cell_.resize(kept);
-  entry_box_.resize(kept);
-  for (std::size_t r = 0; r < scratch_.size(); ++r) {
-    const std::uint32_t from = scratch_[r];
-    for (std::uint32_t e = run_start_[r]; e < run_start_[r + 1]; ++e) {
-      const Entry& entry = entries_[from + (e - run_start_[r])];
-      const auto& near = near_[entry.box];
-      sx_[e] = near[0];
-      sy_[e] = near[1];
-      sz_[e] = near[2];
-      ex_[e] = near[3];
-      ey_[e] = near[4];
-      ez_[e] = near[5];
-      reach_[e] = near[6];
-      entry_cell_[e] = entry.cell;
-      entry_box_[e] = entry.box;
+    for (std::size_t e = begin; e < end; ++e, ++kept) {
+      const auto& near = near_[entries_[e].box];
+      sx_[kept] = near[0];
+      sy_[kept] = near[1];
+      sz_[kept] = near[2];
+      ex_[kept] = near[3];
+      ey_[kept] = near[4];
+      ez_[kept] = near[5];
+      reach_[kept] = near[6];
+      entry_cell_[kept] = entries_[e].cell;
+      entry_box_[kept] = entries_[e].box;
     }
+    run_start_.push_back(kept);
+  }
+  for (auto* column : {&sx_, &sy_, &sz_, &ex_, &ey_, &ez_, &reach_}) {
+    std::fill_n(column->begin() + kept, kNearChordsBlock, 0.0f);
   }
 }
 
