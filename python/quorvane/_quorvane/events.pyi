@@ -33,6 +33,7 @@ class CloseApproachReport:
 class HorizonAccess:
     start: HorizonState
     end: HorizonState
+    culmination: HorizonState
     @property
     def satellite_id(self) -> str: ...
     @property
