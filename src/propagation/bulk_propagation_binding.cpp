@@ -40,7 +40,8 @@ the interpreter lock. Failed states are NaN with a non-zero code:
     0 success
     1 mean eccentricity out of range      2 mean motion not positive
     3 perturbed eccentricity out of range 4 negative semi-latus rectum
-    6 decayed (below one Earth radius)    7 state not finite
+    6 decayed (below one Earth radius)    7 state not finite (also a resonant
+      24-hour or 12-hour set more than 1e5 days from its epoch)
     8 no propagator (a satellite without an orbit, or an element set SGP4
       cannot propagate)
 Bad arguments raise TypeError or ValueError before anything is written.
@@ -64,13 +65,17 @@ bulk::Key satellite_key(const Satellite& satellite) {
   return satellite.has_propagator() ? satellite.propagator()->tle().key() : bulk::kNoKey;
 }
 
-bulk::Key key_of(nb::handle item, std::size_t index, Sgp4Leases& leases) {
+bulk::Key key_of(nb::handle item, std::size_t index, Sgp4Leases& leases, borrow::Held& held) {
   Satellite* satellite = nullptr;
   if (nb::try_cast<Satellite*>(item, satellite, false) && satellite != nullptr) {
+    held.shared(satellite);
     return satellite_key(*satellite);
   }
   TLE* tle = nullptr;
-  if (nb::try_cast<TLE*>(item, tle, false) && tle != nullptr) return leases.acquire(tle->key());
+  if (nb::try_cast<TLE*>(item, tle, false) && tle != nullptr) {
+    held.shared(tle);
+    return leases.acquire(tle->key());
+  }
   if (PyErr_Occurred()) PyErr_Clear();
   raise_argument(PyExc_TypeError, "satellites",
                  "item " + std::to_string(index) + " is " + type_name_of(item) +
@@ -78,16 +83,20 @@ bulk::Key key_of(nb::handle item, std::size_t index, Sgp4Leases& leases) {
 }
 
 // The SGP4 keys of the satellites, in order (a collection's in the order of
-// its keys()); `items` keeps the members of a sequence alive.
-std::vector<bulk::Key> satellite_keys(nb::handle satellites, Sgp4Leases& leases, nb::list& items) {
+// its keys()); `items` keeps the members of a sequence alive, `held`
+// borrows them (their keys are used with the interpreter lock released).
+std::vector<bulk::Key> satellite_keys(nb::handle satellites, Sgp4Leases& leases, nb::list& items,
+                                      borrow::Held& held) {
   std::vector<bulk::Key> keys;
   Constellation* constellation = nullptr;
   TLECatalog* catalog = nullptr;
   if (nb::try_cast<Constellation*>(satellites, constellation, false) && constellation) {
+    held.shared(constellation);
     for (const std::string& id : constellation->keys()) {
       keys.push_back(satellite_key(*constellation->find(id)));
     }
   } else if (nb::try_cast<TLECatalog*>(satellites, catalog, false) && catalog) {
+    held.shared(catalog);
     for (const std::string& id : catalog->keys()) {
       keys.push_back(leases.acquire(catalog->find(id)->key()));
     }
@@ -100,7 +109,7 @@ std::vector<bulk::Key> satellite_keys(nb::handle satellites, Sgp4Leases& leases,
   } else {
     const std::vector<nb::handle> members = sequence_items(satellites, "satellites", items);
     keys.reserve(members.size());
-    for (std::size_t i = 0; i < members.size(); ++i) keys.push_back(key_of(members[i], i, leases));
+    for (std::size_t i = 0; i < members.size(); ++i) keys.push_back(key_of(members[i], i, leases, held));
   }
   if (keys.empty()) raise_argument(PyExc_ValueError, "satellites", "no satellites given");
   return keys;
@@ -307,7 +316,8 @@ nb::object propagate(nb::handle satellites, nb::handle epochs, nb::handle zipped
   const ReferenceFrame frame = convert_arg<ReferenceFrame>(frame_arg, "frame");
   Sgp4Leases leases;
   nb::list items;
-  const std::vector<bulk::Key> keys = satellite_keys(satellites, leases, items);
+  borrow::Held held;
+  const std::vector<bulk::Key> keys = satellite_keys(satellites, leases, items, held);
   const std::vector<double> days = epoch_days(epochs);
   unwrap(bulk::check_times(days));
   if (zipped && days.size() != keys.size()) {
