@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "lib/number_text.h"
 #include "lib/saal_error.h"
 #include "saal/astro_func_interface.h"
 #include "saal/saal.h"
@@ -19,6 +20,14 @@ bool all_zero(const double* v, int n) {
 }
 
 }  // namespace
+
+Status check_elevation(double degrees) {
+  if (std::isfinite(degrees) && std::fabs(degrees) > 90.0) {
+    return fail("elevation " + number_text(degrees) + " is beyond ±90 degrees",
+                ErrorKind::InvalidValue);
+  }
+  return ok_status();
+}
 
 std::array<double, 6> HorizonElements::xa_rae() const {
   return {range.value_or(1.0),          azimuth, elevation, range_rate.value_or(0.0),
