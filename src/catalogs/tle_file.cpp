@@ -48,7 +48,7 @@ bool is_utf8(const std::string& text) {
 }
 
 Error layout_error(const std::string& path, const std::string& what) {
-  return fail("Invalid TLE file " + path + ": " + what, ErrorKind::InternalFault);
+  return fail("Invalid TLE file " + path + ": " + what, ErrorKind::MalformedInput);
 }
 
 Error file_error(const char* doing, const std::string& path) {
@@ -97,7 +97,7 @@ Result<TLECatalog> TLECatalog::from_tle_file(const std::string& path) {
     return layout_error(path, "line 2 does not start with an ASCII character "
                               "(not on a character boundary)");
   } else {
-    return fail("Invalid TLE format", ErrorKind::InternalFault);
+    return fail("Invalid TLE format", ErrorKind::MalformedInput);
   }
   if (lines.size() % group != 0) {
     return layout_error(path, "the last record, from line " +
