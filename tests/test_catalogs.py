@@ -5,6 +5,7 @@ import pytest
 from sgp4.api import WGS72, Satrec
 from sgp4.earth_gravity import wgs72
 
+import quorvane
 from quorvane._quorvane.catalogs import TLECatalog
 from quorvane._quorvane.elements import OrbitPlotData, TLE
 
@@ -26,7 +27,8 @@ def write(tmp_path, text, name="cat.tle", mode="w"):
 
 
 def is_internal_fault(exc):
-    return isinstance(exc, BaseException) and not isinstance(exc, Exception)
+    """A malformed file: an InternalFault that is also a ValueError."""
+    return type(exc) is quorvane.MalformedInputFault
 
 
 @pytest.mark.parametrize("text, names", [

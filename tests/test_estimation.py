@@ -3,6 +3,7 @@ import math
 import numpy as np
 import pytest
 
+import quorvane
 from quorvane._quorvane.bodies import Constellation, Satellite, Sensor
 from quorvane._quorvane.elements import (CartesianVector, EquinoctialElements,
                                          KeplerianElements, KeplerianState, TLE,
@@ -220,7 +221,7 @@ def test_covariance_index_out_of_bounds(fitted, i, j):
     cov = fitted.covariance
     with pytest.raises(BaseException, match="Matrix index out of bounds.") as info:
         cov.get_element(i, j)
-    assert not isinstance(info.value, Exception)
+    assert type(info.value) is quorvane.MalformedInputFault
     with pytest.raises(BaseException, match="Matrix index out of bounds."):
         cov.set_element(i, j, 1.0)
     with pytest.raises(OverflowError):

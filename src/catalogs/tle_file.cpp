@@ -48,7 +48,7 @@ bool is_utf8(const std::string& text) {
 }
 
 Error layout_error(const std::string& path, const std::string& what) {
-  return fail("Invalid TLE file " + path + ": " + what, ErrorKind::InternalFault);
+  return fail("Invalid TLE file " + path + ": " + what, ErrorKind::MalformedInput);
 }
 
 Error file_error(const char* doing, const std::string& path) {
@@ -109,7 +109,7 @@ Result<TLECatalog> TLECatalog::from_tle_file(const std::string& path) {
   } else {
     return fail("Invalid TLE format (" + path +
                 ", line 2: the layout is read from its first character, which must be 1 or 2)",
-                ErrorKind::InternalFault);
+                ErrorKind::MalformedInput);
   }
   if (lines.size() % group != 0) {
     return layout_error(path, "the last record, from line " +
