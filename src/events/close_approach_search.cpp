@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "events/approach_assessment.h"
 #include "lib/worker_pool.h"
 #include "time/time_span.h"
 
@@ -103,6 +104,8 @@ Result<CloseApproachReport> ca_report_vs_one(Constellation& constellation, Satel
     report.close_approaches.push_back(
         record(sat, *others[found.secondary], found.minimum, start.time_system));
   }
+  others.insert(others.begin(), &sat);
+  report.orbits = approach_orbits(report.close_approaches, others);
   return report;
 }
 
@@ -144,6 +147,7 @@ Result<CloseApproachReport> vs_many(Constellation& constellation, const Epoch& s
     report.close_approaches.push_back(record(*screened[found.primary], *screened[found.secondary],
                                              found.minimum, start.time_system));
   }
+  report.orbits = approach_orbits(report.close_approaches, screened);
   if (counts) *counts = *report.counts;
   return report;
 }
