@@ -77,6 +77,11 @@ COVARIANCE_9 = _covariance_keys(9)
 COVARIANCE_KEYS = frozenset(key for key, _, _ in COVARIANCE_9)
 FRAMES = {"GCRF": ReferenceFrame.J2000, "EME2000": ReferenceFrame.J2000,
           "ITRF": ReferenceFrame.ECR}
+# A covariance of rank below its size (position-only uncertainty carried
+# along an orbit, say), written with six or seven digits, reads back with
+# correlation eigenvalues a little below zero; a real fault (a flipped sign,
+# a correlation above one) lies far below this.
+CORRELATION_ROUNDING = 1e-5
 HBR_COMMENT = re.compile(r"^\s*HBR\s*=\s*(\S+)\s*(?:\[\s*(\w+)\s*\])?\s*$", re.IGNORECASE)
 # Shifting the file's decimal text by a power of ten is exact with this many
 # digits, far beyond any double's 17.
@@ -255,7 +260,7 @@ class ConjunctionMessage:
         (r1, v1), (r2, v2) = _vectors(first.state), _vectors(second.state)
         result = collision_probability(r1, v1, first.covariance, r2, v2, second.covariance,
                                        float(radius), shape=shape, method=method)
-        return float(np.asarray(getattr(result, "probability", result)))
+        return float(np.ravel(np.asarray(getattr(result, "probability", result)))[0])
 
 
 def _vectors(state: CartesianState) -> tuple[np.ndarray, np.ndarray]:
@@ -427,6 +432,14 @@ def _hard_body_radius(raw: _RawMessage, comments: Sequence[str]) -> Optional[flo
     return None
 
 
+def _negative_correlation_eigenvalue(covariance: np.ndarray) -> float:
+    """The least eigenvalue of the correlation matrix: scale-free, so velocity
+    terms count as much as position ones."""
+    scale = np.sqrt(np.abs(np.diag(covariance)))
+    scale[scale == 0] = 1.0
+    return float(np.linalg.eigvalsh(covariance / np.outer(scale, scale)).min())
+
+
 def _object(raw: _RawMessage, block: _Block, tca: Epoch, label: str) -> ConjunctionObject:
     what = f"the segment of {label}"
     for key in OBJECT_MANDATORY:
@@ -447,9 +460,7 @@ def _object(raw: _RawMessage, block: _Block, tca: Epoch, label: str) -> Conjunct
         value = _scaled(_decimal(raw, _take(raw, block, key, what), key),
                         AXIS_SCALE[i] + AXIS_SCALE[j])
         covariance[i, j] = covariance[j, i] = value
-    scale = np.sqrt(np.abs(np.diag(covariance)))
-    scale[scale == 0] = 1.0
-    if np.linalg.eigvalsh(covariance / np.outer(scale, scale)).min() < -1e-9:
+    if _negative_correlation_eigenvalue(covariance) < -CORRELATION_ROUNDING:
         last = COVARIANCE_9[-1][0] if size == 9 else COVARIANCE_6[-1][0]
         raise CDMError(f"{_where(raw.source, first_line, 'CR_R')}: the covariance of {label} "
                        f"(CR_R to {last}) is not positive semi-definite")
