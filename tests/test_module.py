@@ -8,7 +8,7 @@ import quorvane
 from quorvane import _quorvane
 
 SUBMODULES = ["saal", "astro_func_interface", "time_func_interface", "enums", "time", "elements",
-              "propagation", "catalogs", "bodies", "events", "estimation", "exceptions"]
+              "propagation", "catalogs", "bodies", "events", "estimation", "exceptions", "conjunction"]
 
 
 def test_top_level_all_lists_functions_then_submodules_in_order():

@@ -1,5 +1,22 @@
-"""Conjunction assessment: collision probabilities, conjunction data messages."""
+"""Conjunction assessment: the probability that two objects collide, and
+conjunction data messages."""
 
+from .probability import (
+    ConjunctionFlag,
+    ProbabilityDetails,
+    collision_probability,
+    collision_probability_2d,
+)
 from .cdm import CDMError, ConjunctionMessage, ConjunctionObject, read_cdm, write_cdm
 
-__all__ = ["CDMError", "ConjunctionMessage", "ConjunctionObject", "read_cdm", "write_cdm"]
+__all__ = [
+    "ConjunctionFlag",
+    "ProbabilityDetails",
+    "collision_probability",
+    "collision_probability_2d",
+    "CDMError",
+    "ConjunctionMessage",
+    "ConjunctionObject",
+    "read_cdm",
+    "write_cdm",
+]
