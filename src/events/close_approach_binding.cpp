@@ -92,6 +92,7 @@ void bind_close_approach_report(nb::module_& m) {
     nb::dict out;
     out["satellites"] = c.targets;
     out["shell_pairs"] = c.shell_pairs;
+    out["identical_pairs"] = c.identical_pairs;
     out["filter_visits"] = c.visits;
     out["candidate_pairs"] = c.candidate_pairs;
     out["candidate_intervals"] = c.candidate_intervals;
@@ -100,7 +101,7 @@ void bind_close_approach_report(nb::module_& m) {
     return out;
   },
       "How many satellites, pairs, candidates and local minima each stage of the "
-      "screening kept, or None for a report not made by a screening.");
+      "screening kept (identical_pairs: pairs on one trajectory, never screened), or None for a report not made by a screening.");
   def_method(cls, "to_numpy", &report_records, {}, kToNumpyDoc);
   def_method(cls, "to_pandas", &report_frame, {}, kToPandasDoc);
   bind_approach_assessment(cls);

@@ -87,12 +87,13 @@ void search_pair_interval(const SampleBlock& block, std::size_t k, double day0, 
   }
 }
 
-// Refines each pair's minima, nearest bound first, until no bound left can
-// beat the nearest minimum found; the result is ordered by pair.
-std::vector<PairApproach> nearest_per_pair(Logs& logs, const std::vector<saal::Key>& keys_a,
-                                           const std::vector<saal::Key>& keys_b,
-                                           const SampleGrid& grid, const Window& window,
-                                           Counts* counts) {
+// Refines each pair's minima: all of them in time order when `every`, else
+// nearest bound first until no bound left can beat the nearest minimum
+// found. The result is ordered by pair, then time.
+std::vector<PairApproach> refined_minima(Logs& logs, const std::vector<saal::Key>& keys_a,
+                                         const std::vector<saal::Key>& keys_b,
+                                         const SampleGrid& grid, const Window& window,
+                                         bool every, Counts* counts) {
   std::vector<Candidate> all;
   std::unordered_set<std::uint64_t> pairs;
   for (WorkerLog& log : logs) {
@@ -121,14 +122,22 @@ std::vector<PairApproach> nearest_per_pair(Logs& logs, const std::vector<saal::K
   group_start.push_back(all.size());
 
   const std::size_t groups = group_start.size() - 1;
-  std::vector<std::optional<Minimum>> best(groups);
+  std::vector<std::vector<Minimum>> found(groups);
   pool::parallel_for(groups, [&](std::size_t g) {
     std::vector<Candidate> group(all.begin() + static_cast<std::ptrdiff_t>(group_start[g]),
                                  all.begin() + static_cast<std::ptrdiff_t>(group_start[g + 1]));
+    std::vector<Minimum>& minima = found[g];
+    if (every) {
+      for (const Candidate& c : group) {
+        const auto m = refine_minimum(keys_a[c.a], keys_b[c.b], grid.day(c.k), c.bracket, window);
+        if (m) minima.push_back(*m);
+      }
+      return;
+    }
     std::stable_sort(group.begin(), group.end(), [](const Candidate& x, const Candidate& y) {
       return x.lower_bound_km < y.lower_bound_km;
     });
-    std::optional<Minimum>& nearest = best[g];
+    std::optional<Minimum> nearest;
     for (const Candidate& c : group) {
       if (nearest && c.lower_bound_km > nearest->distance_km) break;
       const auto m = refine_minimum(keys_a[c.a], keys_b[c.b], grid.day(c.k), c.bracket, window);
@@ -139,10 +148,13 @@ std::vector<PairApproach> nearest_per_pair(Logs& logs, const std::vector<saal::K
         nearest = m;
       }
     }
+    if (nearest) minima.push_back(*nearest);
   });
   std::vector<PairApproach> out;
   for (std::size_t g = 0; g < groups; ++g) {
-    if (best[g]) out.push_back({all[group_start[g]].a, all[group_start[g]].b, *best[g]});
+    for (const Minimum& m : found[g]) {
+      out.push_back({all[group_start[g]].a, all[group_start[g]].b, m});
+    }
   }
   if (counts) {
     counts->candidate_pairs = pairs.size();
@@ -156,13 +168,14 @@ bool usable_over(const SampleBlock& block, std::size_t k, std::uint32_t s) {
   return block.usable(k, s) && block.usable(k + 1, s);
 }
 
-// Pairs whose shells meet, counted in O(n log n): sorted by periapsis, a
-// pair meets when the later periapsis lies within the threshold above the
-// earlier orbit's apoapsis (the other conditions of the test cannot fail).
+// Pairs whose shells meet, counted in O(n log n): sorted by smallest
+// radius, a pair meets when the later one's smallest radius lies within the
+// threshold above the earlier one's largest (the other condition of the
+// test cannot fail).
 void count_shell_pairs(const std::vector<Target>& targets, double threshold_km, Counts& counts) {
   std::vector<std::pair<double, double>> shells;
   shells.reserve(targets.size());
-  for (const Target& t : targets) shells.emplace_back(t.periapsis_km, t.apoapsis_km);
+  for (const Target& t : targets) shells.emplace_back(t.radius_min_km, t.radius_max_km);
   std::sort(shells.begin(), shells.end());
   std::size_t pairs = 0;
   for (std::size_t i = 0; i < shells.size(); ++i) {
@@ -172,6 +185,26 @@ void count_shell_pairs(const std::vector<Target>& targets, double threshold_km, 
     pairs += static_cast<std::size_t>(last - shells.begin()) - i - 1;
   }
   counts.shell_pairs = pairs;
+}
+
+// For each target, the first target with the same element-set numbers: two
+// targets of one class follow one trajectory. Targets without a key are
+// each their own class.
+std::vector<std::uint32_t> orbit_classes(const std::vector<Target>& targets) {
+  std::vector<std::uint32_t> order(targets.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+    if (targets[x].elements != targets[y].elements) return targets[x].elements < targets[y].elements;
+    return x < y;
+  });
+  std::vector<std::uint32_t> out(targets.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const std::uint32_t t = order[i];
+    const bool same = i > 0 && targets[t].key != 0 && targets[order[i - 1]].key != 0 &&
+                      targets[t].elements == targets[order[i - 1]].elements;
+    out[t] = same ? out[order[i - 1]] : t;
+  }
+  return out;
 }
 
 }  // namespace
@@ -198,12 +231,28 @@ std::vector<PairApproach> screen_all_pairs(const std::vector<Target>& targets,
   const auto same_side = [&](std::uint32_t a, std::uint32_t b) {
     return !options.side.empty() && options.side[a] == options.side[b];
   };
+  const std::vector<std::uint32_t> orbit = orbit_classes(targets);
+  if (counts) {
+    // Pairs of one class, counted from class sizes (per side when split).
+    std::vector<std::array<std::size_t, 2>> class_size(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      ++class_size[orbit[i]][options.side.empty() ? 0 : options.side[i] & 1];
+    }
+    for (const auto& [first, second] : class_size) {
+      counts->identical_pairs +=
+          options.side.empty() ? (first > 1 ? first * (first - 1) / 2 : 0) : first * second;
+    }
+  }
+  // A pair the screening never looks at: one side, or one trajectory.
+  const auto skipped = [&](std::uint32_t a, std::uint32_t b) {
+    return same_side(a, b) || orbit[a] == orbit[b];
+  };
   // Unfiltered, every pair passing the shell test meets the interval bound.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> shell_pairs;
   if (!options.broad_phase) {
     for (std::uint32_t i = 0; i < n; ++i) {
       for (std::uint32_t j = i + 1; j < n; ++j) {
-        if (!same_side(i, j) && shells_may_meet(targets[i], targets[j], d)) {
+        if (!skipped(i, j) && shells_may_meet(targets[i], targets[j], d)) {
           shell_pairs.emplace_back(i, j);
         }
       }
@@ -222,7 +271,7 @@ std::vector<PairApproach> screen_all_pairs(const std::vector<Target>& targets,
       broad.build(block, k, seconds, d, members);
       broad.for_each_near_pair([&](std::uint32_t a, std::uint32_t b) {
         ++log.visits;
-        if (same_side(a, b)) return;
+        if (skipped(a, b)) return;
         // The bound in double precision on the compact chords (the same
         // numbers the search reads from the samples) settles what the
         // single-precision test let through at its edge.
@@ -251,7 +300,7 @@ std::vector<PairApproach> screen_all_pairs(const std::vector<Target>& targets,
       }
     }
   });
-  return nearest_per_pair(logs, keys, keys, grid, window, counts);
+  return refined_minima(logs, keys, keys, grid, window, options.every_approach, counts);
 }
 
 std::vector<PairApproach> screen_one_against(const Target& primary,
@@ -261,14 +310,20 @@ std::vector<PairApproach> screen_one_against(const Target& primary,
   const double d = window.threshold_km;
   std::vector<saal::Key> keys{primary.key};
   std::vector<std::uint32_t> screened;
+  std::size_t identical = 0;
   for (std::size_t i = 0; i < others.size(); ++i) {
     keys.push_back(others[i].key);
-    if (shells_may_meet(others[i], primary, d)) screened.push_back(static_cast<std::uint32_t>(i));
+    if (primary.key != 0 && others[i].key != 0 && others[i].elements == primary.elements) {
+      ++identical;
+    } else if (shells_may_meet(others[i], primary, d)) {
+      screened.push_back(static_cast<std::uint32_t>(i));
+    }
   }
   if (counts) {
     *counts = Counts{};
     counts->targets = others.size() + 1;
     counts->shell_pairs = screened.size();
+    counts->identical_pairs = identical;
   }
   const bool counting = counts != nullptr;
   const SampleGrid grid = grid_of(window, options);
@@ -290,7 +345,8 @@ std::vector<PairApproach> screen_one_against(const Target& primary,
   }
   // Candidates name the primary as 0 and a member by its index in `others`.
   std::vector<saal::Key> other_keys(keys.begin() + 1, keys.end());
-  return nearest_per_pair(logs, {primary.key}, other_keys, grid, window, counts);
+  return refined_minima(logs, {primary.key}, other_keys, grid, window, options.every_approach,
+                        counts);
 }
 
 }  // namespace qv::screening
