@@ -541,3 +541,51 @@ def test_setter_argument_errors_name_the_argument(prop, value, error, name):
         setattr(bls, prop, value)
     with pytest.raises(AttributeError, match="can't delete attribute"):
         delattr(bls, prop)
+
+
+# ---- state covariance of a fit ----------------------------------------------------
+
+
+def j2000_state(sat, day):
+    state = sat.get_state_at_epoch(utc(day)).to_frame(ReferenceFrame.J2000)
+    return np.array([state.position.x, state.position.y, state.position.z,
+                     state.velocity.x, state.velocity.y, state.velocity.z])
+
+
+@pytest.mark.parametrize("days_after", [0.0, 1.5])
+def test_state_covariance_bounds_the_true_error(fitted, leo_tracks, days_after):
+    """The fitted orbit's position error against the truth, at the end of the
+    data and 1.5 days past it, is a plausible draw of the state covariance
+    (squared Mahalanobis distance under the 99.9 % point of chi-square with
+    three degrees of freedom), and the in-track sigma grows past the data."""
+    day = leo_tracks[-1].day + days_after
+    covariance = fitted.get_state_covariance_at_epoch(utc(day))
+    assert covariance.shape == (6, 6)
+    np.testing.assert_allclose(covariance, covariance.T, rtol=0, atol=1e-15 * abs(covariance).max())
+    assert np.linalg.eigvalsh(covariance).min() > -1e-12 * abs(covariance).max()
+    error = (j2000_state(fitted.current_estimate, day) - j2000_state(truth(), day))[:3]
+    assert error @ np.linalg.solve(covariance[:3, :3], error) < 16.27
+    rtn = fitted.get_state_covariance_at_epoch(utc(day), frame="RTN")
+    sigma_in_track = math.sqrt(rtn[1, 1])
+    assert sigma_in_track > math.sqrt(rtn[0, 0]) and sigma_in_track > math.sqrt(rtn[2, 2])
+    if days_after:
+        at_end = fitted.get_state_covariance_at_epoch(utc(leo_tracks[-1].day), frame="RTN")
+        assert sigma_in_track > 1.2 * math.sqrt(at_end[1, 1])
+
+
+def test_state_covariance_rtn_is_the_j2000_one_in_the_orbit_axes(fitted, leo_tracks):
+    day = leo_tracks[-1].day + 0.3
+    j2000 = fitted.get_state_covariance_at_epoch(utc(day), "J2000")
+    rtn = fitted.get_state_covariance_at_epoch(utc(day), frame="RTN")
+    s = j2000_state(fitted.current_estimate, day)
+    radial = s[:3] / np.linalg.norm(s[:3])
+    normal = np.cross(s[:3], s[3:]) / np.linalg.norm(np.cross(s[:3], s[3:]))
+    turn = np.kron(np.eye(2), np.vstack([radial, np.cross(normal, radial), normal]))
+    np.testing.assert_allclose(rtn, turn @ j2000 @ turn.T, rtol=1e-9, atol=1e-9 * abs(rtn).max())
+
+
+def test_state_covariance_needs_an_iteration_and_a_known_frame(fitted, leo_tracks):
+    fresh = BatchLeastSquares([observation_of(t) for t in leo_tracks[:20]], a_priori(LEO))
+    assert fresh.get_state_covariance_at_epoch(utc(DAY0)) is None
+    with pytest.raises(ValueError, match="RTN"):
+        fitted.get_state_covariance_at_epoch(utc(DAY0), frame="TEME")

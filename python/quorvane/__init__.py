@@ -23,9 +23,12 @@ from ._quorvane import (
 )
 from .exceptions import InternalFault, MalformedInputFault, SAALError
 from . import _reprs, omm
+from .conjunction import assessment as _assessment
 
 _reprs.install()
 catalogs.TLECatalog.from_omm = staticmethod(omm.catalog_from_omm)
+events.CloseApproachReport.assess = _assessment.assess
+events.CloseApproachReport.to_cdm = _assessment.to_cdm
 
 
 def _reexport(*modules):

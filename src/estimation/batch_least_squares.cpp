@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "estimation/state_partials.h"
 #include "lib/uuid.h"
 #include "lib/worker_pool.h"
 #include "saal/saal.h"
@@ -446,6 +447,28 @@ std::optional<std::vector<std::vector<double>>> BatchLeastSquares::formal_covari
     for (std::size_t j = 0; j < n; ++j) out[i][j] = (*normal_inverse_)[j * n + i];
   }
   return out;
+}
+
+std::optional<Matrix6> BatchLeastSquares::state_covariance(const Epoch& epoch,
+                                                            CovarianceAxes axes) const {
+  if (!normal_inverse_ || !current_estimate_.has_propagator()) return std::nullopt;
+  const std::size_t n = state_size();
+  if (normal_inverse_->size() != n * n) return std::nullopt;
+  auto partials = sgp4_state_partials(*current_estimate_.propagator(), {epoch.days_since_1950},
+                                      estimate_drag_, estimate_srp_);
+  if (!partials) return std::nullopt;
+  const StatePartials& at = partials->front();
+  // The inverse normal matrix is symmetric, so its column-major storage
+  // reads the same row-major.
+  const Matrix6 teme = project_covariance(at.jacobian.data(), normal_inverse_->data(), n);
+  if (axes == CovarianceAxes::RTN) {
+    auto rtn = covariance_to_rtn(at.state, teme);
+    if (!rtn) return std::nullopt;
+    return *rtn;
+  }
+  auto map = frame_map(ReferenceFrame::TEME, ReferenceFrame::J2000, epoch.days_since_1950);
+  if (!map) return std::nullopt;
+  return map_covariance(*map, teme);
 }
 
 }  // namespace qv

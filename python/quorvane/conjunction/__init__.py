@@ -1,4 +1,5 @@
-"""Conjunction assessment: the probability that two objects collide."""
+"""Conjunction assessment: the probability that two objects collide, and
+conjunction data messages."""
 
 from .probability import (
     ConjunctionFlag,
@@ -6,10 +7,16 @@ from .probability import (
     collision_probability,
     collision_probability_2d,
 )
+from .cdm import CDMError, ConjunctionMessage, ConjunctionObject, read_cdm, write_cdm
 
 __all__ = [
     "ConjunctionFlag",
     "ProbabilityDetails",
     "collision_probability",
     "collision_probability_2d",
+    "CDMError",
+    "ConjunctionMessage",
+    "ConjunctionObject",
+    "read_cdm",
+    "write_cdm",
 ]
