@@ -4,7 +4,7 @@ brute-force reference that uses only the `sgp4` package (every object every
 10 s, KD-tree pairs, bisection on the range rate: tests/catalog_reference.py).
 Prints the pairs under each threshold, the pairs the screening missed and
 those it added, and the largest differences in distance and time of the
-pairs both found. Takes a few minutes: the reference is slow by design.
+pairs both found (times where the relative speed exceeds 10 m/s). Takes a few minutes: the reference is slow by design.
 """
 
 import pathlib
@@ -41,8 +41,7 @@ def main():
         want = {pair: min(m.distance_km for m in minima)
                 for pair, minima in reference.items()
                 if min(m.distance_km for m in minima) < threshold}
-        want_time = {pair: min(reference[pair], key=lambda m: m.distance_km).seconds
-                     for pair in want}
+        nearest = {pair: min(reference[pair], key=lambda m: m.distance_km) for pair in want}
         t0 = time.perf_counter()
         report = c.get_ca_report_vs_many(start, start + TimeSpan.from_days(1), threshold)
         screened_s = time.perf_counter() - t0
@@ -54,7 +53,9 @@ def main():
         added = sorted(set(got) - set(want))
         both = set(want) & set(got)
         distance = max((abs(got[p][0] - want[p]) for p in both), default=0.0)
-        timing = max((abs(got[p][1] - want_time[p]) for p in both), default=0.0)
+        # Times only where the objects pass at over 10 m/s: slower minima are flat.
+        timing = max((abs(got[p][1] - nearest[p].seconds) for p in both
+                      if nearest[p].relative_speed_km_s > 0.01), default=0.0)
         print(f"{threshold:4.0f} km: {len(want)} pairs, missed {len(missed)}, added {len(added)}, "
               f"largest differences {distance * 1e3:.3f} m and {timing * 1e3:.3f} ms "
               f"(screening {screened_s:.2f} s)")
