@@ -7,7 +7,7 @@ namespace qv {
 namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
-constexpr double kToleranceSeconds = 1e-6;
+constexpr double kToleranceSeconds = 1e-3;
 constexpr int kMaxEvaluations = 100;
 
 // The highest exact view over [lo, hi] (day numbers) by Brent's bounded

@@ -5,7 +5,7 @@
 // exact views over the two sample intervals around it by Brent's bounded
 // minimisation (golden sections with parabolic steps, on elevation values
 // only, so elevation rates that are not the derivative of the elevation
-// seen, as a site table fixed in space gives, do no harm), to 1e-6 s. The
+// seen, as a site table fixed in space gives, do no harm), to 1 ms. The
 // highest of those and of the window's ends is the culmination. A maximum is
 // missed only if the elevation rises and falls twice within two sample
 // intervals, the same resolution the sweep has for windows.

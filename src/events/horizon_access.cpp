@@ -5,6 +5,7 @@
 
 #include "elements/ephemeris.h"
 #include "events/culmination.h"
+#include "lib/number_text.h"
 #include "lib/worker_pool.h"
 
 namespace qv {
@@ -149,12 +150,10 @@ std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& s,
 
 namespace {
 
-std::optional<std::vector<HorizonAccess>> search_tables(const EphemerisHandle& satellite,
-                                                        const EphemerisHandle::Reader& sat_reader,
-                                                        const EphemerisHandle& site,
-                                                        const EphemerisHandle::Reader& site_reader,
-                                                        double min_elevation,
-                                                        const TimeSpan& min_duration) {
+Result<std::optional<std::vector<HorizonAccess>>> search_tables(
+    const EphemerisHandle& satellite, const EphemerisHandle::Reader& sat_reader,
+    const EphemerisHandle& site, const EphemerisHandle::Reader& site_reader,
+    double min_elevation, const TimeSpan& min_duration) {
   const std::vector<CartesianState>& states = sat_reader.states();
   const Epoch first = states.front().epoch, last = states.back().epoch;
   const ViewSource view = [&](double day, TimeSystem system) -> std::optional<HorizonState> {
@@ -170,7 +169,13 @@ std::optional<std::vector<HorizonAccess>> search_tables(const EphemerisHandle& s
   };
   const AccessSearch search{first.days_since_1950, last.days_since_1950, first.time_system,
                             min_elevation, min_duration.days};
-  const std::vector<double> days = sweep_days(search, 0.5 * min_duration.days);
+  const TimeSpan step{0.5 * min_duration.days};
+  if (Status s = Satellite::check_plot_window(Epoch{search.start_day, search.system},
+                                              Epoch{search.end_day, search.system}, step);
+      !s.ok()) {
+    return s.error();
+  }
+  const std::vector<double> days = sweep_days(search, step.days);
   std::vector<double> margins, rates;
   for (double day : days) {
     std::optional<HorizonState> v = view(day, search.system);
@@ -184,10 +189,9 @@ std::optional<std::vector<HorizonAccess>> search_tables(const EphemerisHandle& s
 
 }  // namespace
 
-std::optional<std::vector<HorizonAccess>> get_horizon_accesses(const EphemerisHandle& satellite,
-                                                               const EphemerisHandle& site,
-                                                               double min_elevation,
-                                                               const TimeSpan& min_duration) {
+Result<std::optional<std::vector<HorizonAccess>>> get_horizon_accesses(
+    const EphemerisHandle& satellite, const EphemerisHandle& site, double min_elevation,
+    const TimeSpan& min_duration) {
   const EphemerisHandle::Reader site_reader = site.read();
   // One table on both sides is read under one set of locks: a thread taking
   // a shared lock twice can deadlock behind a waiting writer.
@@ -199,8 +203,9 @@ std::optional<std::vector<HorizonAccess>> get_horizon_accesses(const EphemerisHa
 }
 
 Status check_access_thresholds(double min_elevation, const TimeSpan& min_duration) {
-  if (!std::isfinite(min_elevation)) {
-    return fail("min_el must be a finite number of degrees", ErrorKind::InvalidValue);
+  if (!(min_elevation >= -90.0 && min_elevation <= 90.0)) {
+    return fail("min_el must be a finite number of degrees from -90 to 90 (got " +
+                number_text(min_elevation) + ")", ErrorKind::InvalidValue);
   }
   if (!(min_duration.days > 0.0) || !std::isfinite(min_duration.days)) {
     return fail("min_duration must be a positive, finite span", ErrorKind::InvalidValue);
@@ -216,51 +221,6 @@ HorizonState site_view(const SiteLocation& site, const Epoch& epoch,
       horizon_from_teme_states(CartesianState{epoch, *pos, {}, ReferenceFrame::TEME}, satellite);
   if (!h.ok()) throw HorizonViewFault(h.message());
   return std::move(h).value();
-}
-
-Result<std::optional<HorizonAccessReport>> get_observatory_access_report(
-    Satellite& satellite, const std::vector<Observatory>& observatories, const Epoch& start,
-    const Epoch& end, double min_elevation, const TimeSpan& min_duration) {
-  using Answer = std::optional<HorizonAccessReport>;
-  if (Status s = check_access_thresholds(min_elevation, min_duration); !s.ok()) return s.error();
-  Result<std::optional<std::shared_ptr<EphemerisHandle>>> ephemeris =
-      satellite.get_ephemeris(start, end, min_duration);
-  if (!ephemeris.ok()) return fail(ephemeris.message(), ErrorKind::InvalidValue);
-  if (!*ephemeris) return Answer();
-  const EphemerisHandle& sat_ephemeris = ***ephemeris;
-  const auto [first, last] = sat_ephemeris.get_epoch_range();
-
-  std::vector<std::vector<HorizonAccess>> found(observatories.size());
-  qv::pool::parallel_for(observatories.size(), [&](std::size_t i) {
-    const Observatory& site = observatories[i];
-    const EphemerisHandle::Reader reader = sat_ephemeris.read();
-    const AccessSearch search{first.days_since_1950, last.days_since_1950, first.time_system,
-                              min_elevation, min_duration.days};
-    const std::vector<double> days = sweep_days(search, 0.5 * min_duration.days);
-    std::vector<double> margins, rates;
-    for (double day : days) {
-      std::optional<CartesianState> s = reader.state_at(day, search.system);
-      if (!s) break;
-      const HorizonState v = site_view(site.location(), Epoch{day, search.system}, *s);
-      margins.push_back(v.elements.elevation - min_elevation);
-      rates.push_back(rate_of(v));
-    }
-    const ViewSource view = [&](double day, TimeSystem system) -> std::optional<HorizonState> {
-      const Epoch epoch{day, system};
-      std::optional<CartesianState> s = satellite.get_state_at_epoch(epoch);
-      if (!s) return std::nullopt;
-      return site_view(site.location(), epoch, *s);
-    };
-    if (auto accesses =
-            find_accesses(search, days, margins, rates, view, satellite.id(), site.id())) {
-      found[i] = std::move(*accesses);
-    }
-  });
-  HorizonAccessReport report{{}, start, end, min_elevation, min_duration};
-  for (auto& list : found) {
-    for (auto& access : list) report.accesses.push_back(std::move(access));
-  }
-  return Answer(std::move(report));
 }
 
 }  // namespace qv

@@ -82,22 +82,15 @@ std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& sear
                                                         const std::string& satellite_id,
                                                         const std::string& observatory_id);
 
-// The view from a site ephemeris of a satellite ephemeris, both interpolated.
-std::optional<std::vector<HorizonAccess>> get_horizon_accesses(const EphemerisHandle& satellite,
-                                                               const EphemerisHandle& site,
-                                                               double min_elevation,
-                                                               const TimeSpan& min_duration);
+// The view from a site ephemeris of a satellite ephemeris, both interpolated,
+// over the satellite table's span on a step of half min_duration; fails when
+// that sweep passes the sampling limit of Satellite::check_plot_window.
+Result<std::optional<std::vector<HorizonAccess>>> get_horizon_accesses(
+    const EphemerisHandle& satellite, const EphemerisHandle& site, double min_elevation,
+    const TimeSpan& min_duration);
 
 // Checks the thresholds shared by every access search.
 Status check_access_thresholds(double min_elevation, const TimeSpan& min_duration);
-
-// One satellite against several sites, in parallel over the sites; none when
-// the satellite's ephemeris cannot be built. Sampling reads the satellite's
-// (cached) ephemeris on a `min_duration` step; crossings are refined on
-// directly propagated states; site positions are computed, not interpolated.
-Result<std::optional<HorizonAccessReport>> get_observatory_access_report(
-    Satellite& satellite, const std::vector<Observatory>& observatories, const Epoch& start,
-    const Epoch& end, double min_elevation, const TimeSpan& min_duration);
 
 // The horizon view of a TEME satellite state from a site at a day number
 // read as UTC, carrying `epoch`. Throws HorizonViewFault.
