@@ -1,4 +1,5 @@
 import math
+import pathlib
 
 import numpy as np
 import pytest
@@ -402,3 +403,43 @@ def test_empty_constellation_and_bad_thresholds():
     assert report.accesses == []
     with pytest.raises(ValueError, match="min_duration"):
         Constellation().get_horizon_access_report(site, utc(DAY0), utc(DAY0 + 1), 5.0, minutes(0))
+
+
+# ---- the example catalog: both reports, every step -------------------------
+
+CATALOG = pathlib.Path(__file__).resolve().parents[1] / "examples" / "data" / "catalog_2000.tle"
+CATALOG_DAY = 28103.0  # 2026-12-10, near the element sets' epochs
+
+
+@pytest.fixture(scope="module")
+def catalog_members():
+    from quorvane._quorvane.bodies import Constellation
+    from quorvane._quorvane.catalogs import TLECatalog
+    return Constellation.from_tle_catalog(TLECatalog.from_tle_file(str(CATALOG)))
+
+
+def window_key(a):
+    return (a.satellite_id, a.start.epoch.days_since_1950, a.end.epoch.days_since_1950,
+            a.culmination.epoch.days_since_1950)
+
+
+@pytest.mark.parametrize("step", [1, 10, 60, 240])
+def test_catalog_reports_agree_on_true_crossings(catalog_members, step):
+    # Both reports sample SGP4 itself: the same windows to the last bit, every
+    # rise and set at min_el on the model's own elevation, whatever the step.
+    site, start = Observatory(40.0, -75.0, 0.1), utc(CATALOG_DAY)
+    end = utc(CATALOG_DAY + 1)
+    report = catalog_members.get_horizon_access_report(site, start, end, 5.0, minutes(step))
+    singles = []
+    for key in catalog_members.keys():
+        one = catalog_members[key].get_observatory_access_report([site], start, end, 5.0,
+                                                                 minutes(step))
+        singles += one.accesses if one else []
+    assert report.accesses
+    assert sorted(map(window_key, report.accesses)) == sorted(map(window_key, singles))
+    for a in report.accesses:
+        if a.start.epoch.days_since_1950 > CATALOG_DAY:
+            assert a.start.elevation == pytest.approx(5.0, abs=1e-6) and a.start.elevation_rate > 0
+        if a.end.epoch.days_since_1950 < CATALOG_DAY + 1:
+            assert a.end.elevation == pytest.approx(5.0, abs=1e-6) and a.end.elevation_rate <= 0
+        assert a.culmination.elevation >= max(a.start.elevation, a.end.elevation)
