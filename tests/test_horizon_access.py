@@ -423,13 +423,30 @@ def window_key(a):
             a.culmination.epoch.days_since_1950)
 
 
+def catalog_report(members, step):
+    site = Observatory(40.0, -75.0, 0.1)
+    return site, members.get_horizon_access_report(site, utc(CATALOG_DAY), utc(CATALOG_DAY + 1),
+                                                   5.0, minutes(step))
+
+
+@pytest.fixture(scope="module")
+def windows_on_one_minute(catalog_members):
+    found = {}
+    for a in catalog_report(catalog_members, 1)[1].accesses:
+        found.setdefault(a.satellite_id, []).append(
+            (a.start.epoch.days_since_1950, a.end.epoch.days_since_1950))
+    return found
+
+
 @pytest.mark.parametrize("step", [1, 10, 60, 240])
-def test_catalog_reports_agree_on_true_crossings(catalog_members, step):
+def test_catalog_reports_agree_on_true_crossings(catalog_members, windows_on_one_minute, step):
     # Both reports sample SGP4 itself: the same windows to the last bit, every
     # rise and set at min_el on the model's own elevation, whatever the step.
-    site, start = Observatory(40.0, -75.0, 0.1), utc(CATALOG_DAY)
-    end = utc(CATALOG_DAY + 1)
-    report = catalog_members.get_horizon_access_report(site, start, end, 5.0, minutes(step))
+    # A coarse step finds exactly the windows a 1-minute sweep finds that are
+    # at least that long: passes of a low satellite several steps apart, or a
+    # high one's dip below the threshold between samples, merge nothing.
+    site, report = catalog_report(catalog_members, step)
+    start, end = report.start, report.end
     singles = []
     for key in catalog_members.keys():
         one = catalog_members[key].get_observatory_access_report([site], start, end, 5.0,
@@ -443,3 +460,13 @@ def test_catalog_reports_agree_on_true_crossings(catalog_members, step):
         if a.end.epoch.days_since_1950 < CATALOG_DAY + 1:
             assert a.end.elevation == pytest.approx(5.0, abs=1e-6) and a.end.elevation_rate <= 0
         assert a.culmination.elevation >= max(a.start.elevation, a.end.elevation)
+    got = {}
+    for a in report.accesses:
+        got.setdefault(a.satellite_id, []).append(
+            (a.start.epoch.days_since_1950, a.end.epoch.days_since_1950))
+    want = {k: [w for w in v if (w[1] - w[0]) * 1440 >= step]
+            for k, v in windows_on_one_minute.items()}
+    want = {k: v for k, v in want.items() if v}
+    assert got.keys() == want.keys()
+    for k in got:  # crossings to 1e-6 s from different brackets
+        assert np.array(got[k]) == pytest.approx(np.array(want[k]), abs=1e-3 / 86400)

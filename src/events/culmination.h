@@ -14,20 +14,16 @@
 #include <vector>
 
 #include "elements/site_views.h"
+#include "events/dip_search.h"
 #include "events/horizon_access.h"
 
 namespace qv {
 
-// A sample of a window: its day number and a number that grows with the
-// elevation there (any such measure, the same for all samples of a window).
-struct ElevationSample {
-  double day;
-  double margin;
-};
-
 // `samples` run in time order from the window's start to its end, whose
-// exact views are `start` and `end`. Throws what `view` throws.
-HorizonState find_culmination(const std::vector<ElevationSample>& samples,
+// exact views are `start` and `end`; only their days and margins are read,
+// the margins any measure that grows with the elevation, the same for all.
+// Throws what `view` throws.
+HorizonState find_culmination(const std::vector<WindowPoint>& samples,
                               const HorizonState& start, const HorizonState& end,
                               TimeSystem system, const ViewSource& view);
 

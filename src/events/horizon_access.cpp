@@ -92,20 +92,34 @@ std::vector<double> sweep_days(const AccessSearch& s, double step) {
   return days;
 }
 
-std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& s,
-                                                        const std::vector<double>& days,
-                                                        const std::vector<double>& margins,
-                                                        const std::vector<double>& rates,
-                                                        const ViewSource& view,
-                                                        const std::string& satellite_id,
-                                                        const std::string& observatory_id) {
+std::optional<std::vector<HorizonAccess>> find_accesses(
+    const AccessSearch& s, const std::vector<double>& days, const std::vector<double>& margins,
+    const std::vector<double>& rates, const ViewSource& view, const std::string& satellite_id,
+    const std::string& observatory_id, const std::vector<double>& ranges,
+    std::vector<WindowPoint>* dips) {
   if (margins.empty()) return std::nullopt;
   const double first = margins[0];
   std::vector<HorizonAccess> accesses;
   std::optional<HorizonState> open;
-  // The samples of the window open so far, from its start.
-  std::vector<ElevationSample> window;
+  // The points of the window open so far, from its start.
+  std::vector<WindowPoint> window;
+  const auto sample = [&](std::size_t k) {
+    return WindowPoint{days[k], margins[k], rates.empty() ? 0.0 : rates[k],
+                       ranges.empty() ? 0.0 : ranges[k]};
+  };
+  // A crossing stands at the threshold: margin zero in any measure.
+  const auto crossing_point = [&](const HorizonState& v) {
+    WindowPoint p = window_point(v, s.min_elevation);
+    p.margin = 0.0;
+    return p;
+  };
   const auto close = [&](const HorizonState& end) {
+    if (dips) {
+      if (std::optional<WindowPoint> dip = find_dip(window, s.min_elevation, s.system, view)) {
+        dips->push_back(*dip);
+        return;
+      }
+    }
     HorizonState top = find_culmination(window, *open, end, s.system, view);
     accesses.push_back({*open, end, satellite_id, observatory_id, std::move(top)});
   };
@@ -113,7 +127,7 @@ std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& s,
   if (up_at_start) {
     open = view(days[0], s.system);
     if (!open) return std::nullopt;
-    window.push_back({days[0], first});
+    window.push_back(sample(0));
   }
   bool seen_crossing = false;
   double prev = first;
@@ -128,22 +142,27 @@ std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& s,
         open.reset();  // an unknown edge: no window is paired across it
       } else if (!std::signbit(current)) {
         open = crossing;
-        // The crossing stands at the threshold: margin zero in any measure.
-        window.assign(1, {crossing->epoch.days_since_1950, 0.0});
+        window.assign(1, crossing_point(*crossing));
       } else if (open) {
         Result<double> length = crossing->epoch.days_since(open->epoch);
         if (length.ok() && *length >= s.min_duration_days) {
-          window.push_back({crossing->epoch.days_since_1950, 0.0});
+          window.push_back(crossing_point(*crossing));
           close(*crossing);
         }
         open.reset();
       }
     }
-    if (open && !std::signbit(current)) window.push_back({days[k], current});
+    if (open && !std::signbit(current)) window.push_back(sample(k));
     prev = current;
   }
   if (up_at_start && !seen_crossing && margins.size() == days.size()) {
     if (std::optional<HorizonState> end_view = view(days.back(), s.system)) close(*end_view);
+  } else if (open && dips) {
+    // A window still open at the end may have closed and opened again
+    // between samples: the window it closed is reported.
+    if (std::optional<WindowPoint> dip = find_dip(window, s.min_elevation, s.system, view)) {
+      dips->push_back(*dip);
+    }
   }
   return accesses;
 }

@@ -74,13 +74,18 @@ std::vector<double> sweep_days(const AccessSearch& search, double step_days);
 // when there is no margin at the start. `view` gives exact views (the start,
 // the end, the crossings and the culminations). A window still open at the
 // end is not reported; one open all along is reported from start to end.
-std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& search,
-                                                        const std::vector<double>& days,
-                                                        const std::vector<double>& margins,
-                                                        const std::vector<double>& rates,
-                                                        const ViewSource& view,
-                                                        const std::string& satellite_id,
-                                                        const std::string& observatory_id);
+//
+// With `dips`, the margins are sin(elevation) - sin(min_el) and ranges[k]
+// the range in km: a window is reported only once find_dip (dip_search.h)
+// proves it above throughout; otherwise the point it found below is added to
+// `dips` and the window left out (the caller samples there and sweeps
+// again). A window still open at the end is searched for dips too.
+struct WindowPoint;
+std::optional<std::vector<HorizonAccess>> find_accesses(
+    const AccessSearch& search, const std::vector<double>& days,
+    const std::vector<double>& margins, const std::vector<double>& rates,
+    const ViewSource& view, const std::string& satellite_id, const std::string& observatory_id,
+    const std::vector<double>& ranges = {}, std::vector<WindowPoint>* dips = nullptr);
 
 // The view from a site ephemeris of a satellite ephemeris, both interpolated,
 // over the satellite table's span on a step of half min_duration; fails when

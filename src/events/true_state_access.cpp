@@ -1,5 +1,7 @@
 #include "events/true_state_access.h"
 
+#include "events/dip_search.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -195,8 +197,27 @@ std::optional<std::vector<HorizonAccess>> true_state_accesses(const Satellite& s
     if (!s) return std::nullopt;
     return site_view(site.location(), epoch, *s);
   };
+  std::vector<double> ranges(scratch.ranges.begin(), scratch.ranges.begin() + margins.size());
+  std::vector<WindowPoint> dips;
   auto found = find_accesses(sweep.search, sweep.days, margins, rates, view, satellite.id(),
-                             site.id());
+                             site.id(), ranges, &dips);
+  // Windows that dipped between samples are swept again with the points
+  // found below added, until every window is proven; each round adds a point
+  // inside a dip, so windows only split.
+  std::vector<double> days;
+  while (!dips.empty()) {
+    if (days.empty()) days = sweep.days;
+    for (const WindowPoint& dip : dips) {
+      const auto at = std::upper_bound(days.begin(), days.end(), dip.day) - days.begin();
+      days.insert(days.begin() + at, dip.day);
+      margins.insert(margins.begin() + at, dip.margin);
+      rates.insert(rates.begin() + at, dip.rate);
+      ranges.insert(ranges.begin() + at, dip.range);
+    }
+    dips.clear();
+    found = find_accesses(sweep.search, days, margins, rates, view, satellite.id(), site.id(),
+                          ranges, &dips);
+  }
   // The buffers serve the next member on this thread; a sweep near the
   // sampling limit would otherwise hold a gigabyte per thread for good.
   if (margins.capacity() > kKeptSamples) {
