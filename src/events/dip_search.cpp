@@ -2,14 +2,15 @@
 
 #include <cmath>
 
+#include "saal/earth_models.h"
+
 namespace qv {
 namespace {
 
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kSecondsPerDay = 86400.0;
-constexpr double kMaxRelativeSpeed = 12.0;            // km/s
-constexpr double kMaxRelativeAcceleration = 0.011;    // km/s^2
-constexpr double kEarthRate = 7.292115146706979e-5;   // rad/s
+constexpr double kMaxRelativeAcceleration = 0.011;  // km/s^2
+constexpr double kEarthRate = saal::kEarthRotationRadPerSec;
 
 // How far from a point of margin m >= 0 and rate r the margin stays
 // positive when its second derivative is at most k in size.

@@ -47,6 +47,7 @@ struct WindowPoint {
 };
 
 inline constexpr double kFloorSeconds = 1.0;
+inline constexpr double kMaxRelativeSpeed = 12.0;  // km/s, the V above
 
 // A point of the window below the threshold, or none when the window is
 // proven above throughout. `view` gives exact views; a view that cannot be

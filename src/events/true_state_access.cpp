@@ -1,7 +1,5 @@
 #include "events/true_state_access.h"
 
-#include "events/dip_search.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,24 +8,25 @@
 #include <vector>
 
 #include "elements/ephemeris.h"
+#include "events/dip_search.h"
 #include "lib/number_text.h"
 #include "lib/worker_pool.h"
+#include "saal/earth_models.h"
 #include "saal/saal.h"
 
 namespace qv {
 namespace {
 
 constexpr double kDegToRad = 0.017453292519943295;
-
+constexpr double kEarthRate = saal::kEarthRotationRadPerSec;
 
 // Coarse samples every kCoarse sweep samples; a coarse interval whose ends
 // prove it wholly below the threshold is not sampled inside. The proof: the
 // margin (sine of the elevation minus that of the threshold) changes at most
 // by the Earth's rate plus the relative speed over the range, the speed of a
-// bound orbit near the Earth plus the site's being below kMaxRelativeSpeed.
+// bound orbit near the Earth plus the site's being below kMaxRelativeSpeed
+// (dip_search.h, which proves windows above the threshold the same way).
 constexpr std::size_t kCoarse = 6;
-constexpr double kMaxRelativeSpeed = 12.0;       // km/s
-constexpr double kEarthRate = 7.292115146706979e-5;  // rad/s
 
 // Samples whose buffers a thread keeps between satellites (about 100 MB).
 constexpr std::size_t kKeptSamples = 1'000'000;
