@@ -240,6 +240,8 @@ def test_ephemeris_search_on_two_tables():
     assert (only.end.epoch.days_since_1950 - low) * 86400 == pytest.approx(0.0, abs=1e-3)
     with pytest.raises(ValueError, match="min_duration"):
         eph.get_horizon_accesses(fixed, 10.0, minutes(0))
+    with pytest.raises(ValueError, match="from -90 to 90"):
+        eph.get_horizon_accesses(fixed, 180.0, minutes(10))
     # One table on both sides: no view (zero range), a fault rather than a hang.
     with pytest.raises(BaseException, match="zero range") as info:
         eph.get_horizon_accesses(eph, 10.0, minutes(10))
