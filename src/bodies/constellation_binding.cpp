@@ -135,7 +135,11 @@ void bind_constellation(nb::module_& m) {
       "Windows between `start` and `end` in which members stand at least `min_el` "
       "degrees above the horizon of `site`, at least `min_duration` long, for every "
       "member in parallel. `progress`, if given, is called as progress(done, total) on "
-      "the calling thread as members finish.");
+      "the calling thread as members finish. Rises and sets lie at `min_el` on SGP4's "
+      "own elevation (sampled every `min_duration`, refined to 1 microsecond); each "
+      "window carries its culmination. ValueError for `min_el` outside -90 to 90, an "
+      "`end` not after `start` (read in `start`'s time system) or less than "
+      "`min_duration` after it, or a sweep beyond 10 million samples.");
 }
 
 }  // namespace qv::py

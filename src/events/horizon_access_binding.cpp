@@ -4,6 +4,7 @@
 #include <string>
 
 #include "events/constellation_access.h"
+#include "events/true_state_access.h"
 #include "lib/python/binding.h"
 #include "lib/python/numpy_arrays.h"
 #include "lib/python/progress.h"
@@ -107,7 +108,7 @@ std::optional<std::vector<HorizonAccess>> ephemeris_horizon_accesses(const Ephem
                                                                      double min_el,
                                                                      const TimeSpan& min_duration) {
   unwrap(check_access_thresholds(min_el, min_duration));
-  return get_horizon_accesses(*satellite.handle, *sensor.handle, min_el, min_duration);
+  return unwrap(get_horizon_accesses(*satellite.handle, *sensor.handle, min_el, min_duration));
 }
 
 std::optional<HorizonAccessReport> satellite_access_report(
