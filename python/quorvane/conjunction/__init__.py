@@ -2,14 +2,22 @@
 
 from .probability import (
     ConjunctionFlag,
+    EncounterCheck,
+    MaxProbability,
     ProbabilityDetails,
     collision_probability,
     collision_probability_2d,
+    encounter_check,
+    max_collision_probability,
 )
 
 __all__ = [
     "ConjunctionFlag",
+    "EncounterCheck",
+    "MaxProbability",
     "ProbabilityDetails",
     "collision_probability",
     "collision_probability_2d",
+    "encounter_check",
+    "max_collision_probability",
 ]
