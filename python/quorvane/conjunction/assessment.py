@@ -22,6 +22,7 @@ from .._quorvane import estimation as _estimation
 from .._quorvane.elements import CartesianState, CartesianVector
 from .._quorvane.enums import ReferenceFrame
 from .cdm import ConjunctionMessage, ConjunctionObject, _epoch_text, _text, write_cdm
+from .probability import collision_probability
 
 if TYPE_CHECKING:
     from .._quorvane.events import CloseApproachReport
@@ -82,12 +83,11 @@ def _check_radius(hard_body_radius: float) -> float:
 
 
 def _probabilities(members, radius: float, method: str) -> np.ndarray:
-    from . import collision_probability
-
     if len(members[0]) == 0:
         return np.zeros(0)
-    result = collision_probability(*members, radius, method=method)
-    return np.atleast_1d(np.asarray(getattr(result, "probability", result), dtype=float))
+    r1, v1, c1, r2, v2, c2 = members
+    return np.asarray(collision_probability(r1, v1, c1, r2, v2, c2, radius, method=method),
+                      dtype=float)
 
 
 def assess(self: "CloseApproachReport", covariances: Covariances, hard_body_radius: float, *,
