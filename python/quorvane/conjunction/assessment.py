@@ -13,6 +13,7 @@ from __future__ import annotations
 import datetime
 import math
 import os
+import re
 from collections.abc import Callable, Mapping, Sequence
 from typing import TYPE_CHECKING, Union
 
@@ -121,10 +122,20 @@ def _state(epoch, values: np.ndarray, velocity: np.ndarray) -> CartesianState:
                           CartesianVector(*map(float, velocity)), ReferenceFrame.J2000)
 
 
+def _international(designator: str) -> str:
+    """``YYYY-NNNP`` of an element set's ``YYNNNP`` (years 57 to 99 in the
+    1900s, as in the two-line form)."""
+    match = re.fullmatch(r"(\d{2})(\d{3})([A-Z]{1,3})", designator.strip())
+    if match is None:
+        return designator.strip() or "UNKNOWN"
+    year = int(match.group(1))
+    return f"{1900 + year if year >= 57 else 2000 + year}-{match.group(2)}{match.group(3)}"
+
+
 def _identity(identities, member: str) -> tuple[str, str, str]:
     norad, name, designator = identities.get(member, (None, None, ""))
     return (str(norad) if norad is not None else member, name or member,
-            designator.strip() or "UNKNOWN")
+            _international(designator))
 
 
 def _message(report, index: int, members, probability: float, radius: float,
