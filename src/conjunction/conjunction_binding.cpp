@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "conjunction/collision_probability.h"
+#include "conjunction/encounter_check.h"
+#include "conjunction/max_probability.h"
+#include "conjunction/monte_carlo.h"
 #include "lib/python/binding.h"
 #include "lib/python/numpy_arrays.h"
 
@@ -78,6 +82,24 @@ constexpr const char* kPlaneDoc =
 quorvane.conjunction.collision_probability_2d): float64 C-contiguous arrays
 of shape (n,). Returns (probability float64 (n,), flags uint32 (n,)).)";
 
+constexpr const char* kMaxDoc =
+    R"(Largest circle probabilities of n conjunctions (see
+quorvane.conjunction.max_collision_probability): arrays as for
+encounter_probabilities; known1 / known2 tell whether cov1 / cov2 are given.
+Returns (probability, covariance_scale, added_sigma, flags), arrays (n,).)";
+
+constexpr const char* kCheckDoc =
+    R"(Short-encounter usage checks of n conjunctions (see
+quorvane.conjunction.encounter_check): arrays as for
+encounter_probabilities. Returns (flags, duration, linear_span,
+relative_speed), arrays (n,).)";
+
+constexpr const char* kMonteCarloDoc =
+    R"(Monte Carlo probabilities of n conjunctions (see
+quorvane.conjunction.collision_probability): arrays as for
+encounter_probabilities, half_window (n,) seconds. Returns (probability,
+low, high, hits, flags), arrays (n,).)";
+
 }  // namespace
 
 void bind_conjunction_functions(nb::module_& m) {
@@ -114,6 +136,76 @@ void bind_conjunction_functions(nb::module_& m) {
       },
       {"miss_x", "miss_y", "sigma_x", "sigma_y", "correlation", "hard_body_radius", "shape"},
       kPlaneDoc);
+  def_function(
+      m, "max_probabilities",
+      [](nb::object r1, nb::object v1, nb::object cov1, nb::object r2, nb::object v2,
+         nb::object cov2, nb::object hard_body_radius, bool known1, bool known2) {
+        const ConjunctionBatch batch =
+            conjunction_batch(r1, v1, cov1, r2, v2, cov2, hard_body_radius);
+        std::vector<conjunction::MaxProbability> found(batch.count);
+        unwrap(conjunction::max_probabilities(batch, known1, known2, found.data()));
+        auto probability = new_array<double>({batch.count}, "float64");
+        auto scale = new_array<double>({batch.count}, "float64");
+        auto sigma = new_array<double>({batch.count}, "float64");
+        auto flags = new_array<std::uint32_t>({batch.count}, "uint32");
+        for (std::size_t i = 0; i < batch.count; ++i) {
+          probability.data[i] = found[i].probability;
+          scale.data[i] = found[i].covariance_scale;
+          sigma.data[i] = found[i].added_sigma;
+          flags.data[i] = found[i].flags;
+        }
+        return nb::make_tuple(probability.array, scale.array, sigma.array, flags.array);
+      },
+      {"r1", "v1", "cov1", "r2", "v2", "cov2", "hard_body_radius", "known1", "known2"}, kMaxDoc);
+  def_function(
+      m, "encounter_checks",
+      [](nb::object r1, nb::object v1, nb::object cov1, nb::object r2, nb::object v2,
+         nb::object cov2, nb::object hard_body_radius) {
+        const ConjunctionBatch batch =
+            conjunction_batch(r1, v1, cov1, r2, v2, cov2, hard_body_radius);
+        std::vector<conjunction::EncounterCheck> found(batch.count);
+        unwrap(conjunction::check_encounters(batch, found.data()));
+        auto flags = new_array<std::uint32_t>({batch.count}, "uint32");
+        auto duration = new_array<double>({batch.count}, "float64");
+        auto span = new_array<double>({batch.count}, "float64");
+        auto speed = new_array<double>({batch.count}, "float64");
+        for (std::size_t i = 0; i < batch.count; ++i) {
+          flags.data[i] = found[i].flags;
+          duration.data[i] = found[i].duration_s;
+          span.data[i] = found[i].linear_span_s;
+          speed.data[i] = found[i].relative_speed_km_s;
+        }
+        return nb::make_tuple(flags.array, duration.array, span.array, speed.array);
+      },
+      {"r1", "v1", "cov1", "r2", "v2", "cov2", "hard_body_radius"}, kCheckDoc);
+  def_function(
+      m, "monte_carlo_probabilities",
+      [](nb::object r1, nb::object v1, nb::object cov1, nb::object r2, nb::object v2,
+         nb::object cov2, nb::object hard_body_radius, nb::object half_window,
+         std::uint64_t samples, std::uint64_t seed) {
+        const ConjunctionBatch batch =
+            conjunction_batch(r1, v1, cov1, r2, v2, cov2, hard_body_radius);
+        const double* window = float_data(half_window, "half_window", batch.count);
+        std::vector<conjunction::MonteCarloResult> found(batch.count);
+        unwrap(conjunction::monte_carlo_probabilities(batch, window, {samples, seed},
+                                                      found.data()));
+        auto probability = new_array<double>({batch.count}, "float64");
+        auto low = new_array<double>({batch.count}, "float64");
+        auto high = new_array<double>({batch.count}, "float64");
+        auto hits = new_array<std::uint64_t>({batch.count}, "uint64");
+        auto flags = new_array<std::uint32_t>({batch.count}, "uint32");
+        for (std::size_t i = 0; i < batch.count; ++i) {
+          probability.data[i] = found[i].probability;
+          low.data[i] = found[i].low;
+          high.data[i] = found[i].high;
+          hits.data[i] = found[i].hits;
+          flags.data[i] = found[i].flags;
+        }
+        return nb::make_tuple(probability.array, low.array, high.array, hits.array, flags.array);
+      },
+      {"r1", "v1", "cov1", "r2", "v2", "cov2", "hard_body_radius", "half_window", "samples",
+       "seed"},
+      kMonteCarloDoc);
 }
 
 }  // namespace qv::py
