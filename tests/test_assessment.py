@@ -3,6 +3,7 @@ messages: covariances carried to each approach by SGP4's own motion."""
 
 import math
 import pathlib
+import re
 
 import numpy as np
 import pytest
@@ -107,7 +108,7 @@ def test_covariance_follows_sgp4_from_epoch_to_approach(report, constellation, t
     assert np.linalg.norm(change_at_approach[:3]) > 1.5 * np.linalg.norm(change_at_epoch[:3])
 
 
-def test_messages_carry_the_approach(report, tmp_path):
+def test_messages_carry_the_approach(report, constellation, tmp_path):
     probabilities = report.assess(SIGMAS, RADIUS)
     paths = report.to_cdm(tmp_path, SIGMAS, RADIUS)
     assert len(paths) == len(report.close_approaches) == len(set(paths))
@@ -121,6 +122,11 @@ def test_messages_carry_the_approach(report, tmp_path):
         separation = math.dist((first.x, first.y, first.z), (second.x, second.y, second.z))
         assert separation == pytest.approx(approach.distance, abs=1e-6)
         assert [o.extra["COVARIANCE_METHOD"] for o in message.objects] == ["DEFAULT"] * 2
+        for obj, member in zip(message.objects, (approach.primary_id, approach.secondary_id)):
+            assert obj.designator == str(constellation[member].norad_id)
+            year = int(obj.extra["INTERNATIONAL_DESIGNATOR"][:4])
+            assert re.fullmatch(r"\d{4}-\d{3}[A-Z]{1,3}", obj.extra["INTERNATIONAL_DESIGNATOR"])
+            assert 1957 <= year <= 2056
         position_r = float(message.extra["RELATIVE_POSITION_R"]) / 1000.0
         assert abs(position_r) <= approach.distance + 1e-9
         # Turned to RTN and back, the covariance keeps 1e-15 of its largest

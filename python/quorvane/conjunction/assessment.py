@@ -13,6 +13,7 @@ from __future__ import annotations
 import datetime
 import math
 import os
+import re
 from collections.abc import Callable, Mapping, Sequence
 from typing import TYPE_CHECKING, Union
 
@@ -22,6 +23,7 @@ from .._quorvane import estimation as _estimation
 from .._quorvane.elements import CartesianState, CartesianVector
 from .._quorvane.enums import ReferenceFrame
 from .cdm import ConjunctionMessage, ConjunctionObject, _epoch_text, _text, write_cdm
+from .probability import collision_probability
 
 if TYPE_CHECKING:
     from .._quorvane.events import CloseApproachReport
@@ -82,12 +84,11 @@ def _check_radius(hard_body_radius: float) -> float:
 
 
 def _probabilities(members, radius: float, method: str) -> np.ndarray:
-    from . import collision_probability
-
     if len(members[0]) == 0:
         return np.zeros(0)
-    result = collision_probability(*members, radius, method=method)
-    return np.atleast_1d(np.asarray(getattr(result, "probability", result), dtype=float))
+    r1, v1, c1, r2, v2, c2 = members
+    return np.asarray(collision_probability(r1, v1, c1, r2, v2, c2, radius, method=method),
+                      dtype=float)
 
 
 def assess(self: "CloseApproachReport", covariances: Covariances, hard_body_radius: float, *,
@@ -121,10 +122,20 @@ def _state(epoch, values: np.ndarray, velocity: np.ndarray) -> CartesianState:
                           CartesianVector(*map(float, velocity)), ReferenceFrame.J2000)
 
 
+def _international(designator: str) -> str:
+    """``YYYY-NNNP`` of an element set's ``YYNNNP`` (years 57 to 99 in the
+    1900s, as in the two-line form)."""
+    match = re.fullmatch(r"(\d{2})(\d{3})([A-Z]{1,3})", designator.strip())
+    if match is None:
+        return designator.strip() or "UNKNOWN"
+    year = int(match.group(1))
+    return f"{1900 + year if year >= 57 else 2000 + year}-{match.group(2)}{match.group(3)}"
+
+
 def _identity(identities, member: str) -> tuple[str, str, str]:
     norad, name, designator = identities.get(member, (None, None, ""))
     return (str(norad) if norad is not None else member, name or member,
-            designator.strip() or "UNKNOWN")
+            _international(designator))
 
 
 def _message(report, index: int, members, probability: float, radius: float,
