@@ -4,6 +4,7 @@
 #include <iterator>
 #include <tuple>
 
+#include "events/approach_assessment.h"
 #include "lib/worker_pool.h"
 #include "time/time_span.h"
 
@@ -141,6 +142,8 @@ Result<CloseApproachReport> ca_report_vs_one(Constellation& constellation, Satel
   }
   // The count covers every member, not only those the shell test kept.
   report.counts->targets = members.size() + 1;
+  others.insert(others.begin(), &sat);
+  report.orbits = approach_orbits(report.close_approaches, others);
   return report;
 }
 
@@ -178,6 +181,7 @@ Result<CloseApproachReport> vs_many(Constellation& constellation, const Epoch& s
     report.close_approaches.push_back(record(*screened[found.primary], *screened[found.secondary],
                                              found.minimum, start.time_system));
   }
+  report.orbits = approach_orbits(report.close_approaches, screened);
   if (counts) *counts = *report.counts;
   return report;
 }
