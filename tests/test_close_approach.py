@@ -170,7 +170,7 @@ def test_shells_apart_and_missing_orbits_give_nothing():
 
 
 @pytest.mark.worker_pool
-def test_catalog_screening_order_ids_progress_and_caches():
+def test_catalog_screening_order_ids_progress_and_reruns():
     catalog = TLECatalog.from_tle_file("examples/data/catalog_2000.tle")
     c = Constellation.from_tle_catalog(catalog)
     start = utc("2026-12-10T00:00:00")
@@ -195,12 +195,10 @@ def test_catalog_screening_order_ids_progress_and_caches():
                                        JD_OF_DAY0 + start.days_since_1950, 0.0, seconds)
         assert r.distance == pytest.approx(np.linalg.norm(dr), abs=1e-3)
         assert abs(dr @ dv) / (dv @ dv) < 1e-3  # seconds from the true minimum
-    key = records[0].primary_id
-    cached = c[key].get_ephemeris(start, end, TimeSpan.from_minutes(10)).id
     again = c.get_ca_report_vs_many(start, end, 5.0).close_approaches
-    assert [(r.primary_id, r.secondary_id, r.distance) for r in again] == \
-        [(r.primary_id, r.secondary_id, r.distance) for r in records]
-    assert c[key].get_ephemeris(start, end, TimeSpan.from_minutes(10)).id == cached
+    assert [(r.primary_id, r.secondary_id, r.epoch.days_since_1950, r.distance)
+            for r in again] == \
+        [(r.primary_id, r.secondary_id, r.epoch.days_since_1950, r.distance) for r in records]
 
     def stop(done, total):
         raise KeyboardInterrupt("stop")

@@ -81,14 +81,14 @@ from quorvane._quorvane.bodies import Constellation
 from quorvane._quorvane.catalogs import TLECatalog
 from quorvane._quorvane.enums import TimeSystem
 from quorvane._quorvane.time import Epoch
-cat = TLECatalog.from_tle_file({str(CATALOG)!r})
-quorvane.propagate(cat, np.array([{START}]))
+c = Constellation.from_tle_catalog(TLECatalog.from_tle_file({str(CATALOG)!r}))
+quorvane.propagate(c, np.array([{START}]))
 start = Epoch.from_days_since_1950({START}, TimeSystem.UTC)
 end = Epoch.from_days_since_1950({START + 0.1}, TimeSystem.UTC)
 with LocalCluster(n_workers=1, threads_per_worker=1, processes=False,
                   dashboard_address=None) as cluster, Client(cluster) as client:
-    got = screen(cat, start, end, 5.0, client=client, blocks=2)
-want = Constellation.from_tle_catalog(cat).get_ca_report_vs_many(start, end, 5.0)
+    got = screen(c, start, end, 5.0, client=client, blocks=2)
+want = c.get_ca_report_vs_many(start, end, 5.0)
 print(len(got.close_approaches) > 0 and (got.to_numpy() == want.to_numpy()).all())
 """) == "True"
 

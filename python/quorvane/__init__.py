@@ -21,7 +21,7 @@ from ._quorvane import (
     events,
     estimation,
 )
-from .exceptions import SAALError
+from .exceptions import InternalFault, MalformedInputFault, SAALError
 from . import _reprs, omm
 from .conjunction import assessment as _assessment
 
@@ -46,4 +46,6 @@ __all__ = [
     "set_jpl_ephemeris_file_path",
     "propagate",
     "SAALError",
+    "InternalFault",
+    "MalformedInputFault",
 ] + _reexport(enums, time, elements, propagation, catalogs, bodies, events, estimation)

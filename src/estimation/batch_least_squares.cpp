@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 
 #include "estimation/state_partials.h"
 #include "lib/uuid.h"
@@ -50,6 +49,24 @@ std::string elapsed_text(Clock::duration elapsed) {
   char text[64];
   std::snprintf(text, sizeof text, "%.3f%s", value, unit);
   return text;
+}
+
+// Each observation gives at least two angles, so a fit of `n` elements needs
+// this many observations at distinct times.
+std::size_t needed_instants(std::size_t n) { return (n + 1) / 2; }
+
+std::size_t distinct_instants(const std::vector<Observation>& observations) {
+  std::vector<double> days;
+  days.reserve(observations.size());
+  for (const Observation& obs : observations) days.push_back(obs.epoch().days_since_1950);
+  std::sort(days.begin(), days.end());
+  return static_cast<std::size_t>(std::unique(days.begin(), days.end()) - days.begin());
+}
+
+std::string too_few_text(std::size_t n, const std::vector<Observation>& observations) {
+  return "at least " + std::to_string(needed_instants(n)) +
+         " observations at distinct times are needed to fit " + std::to_string(n) +
+         " elements (" + std::to_string(distinct_instants(observations)) + " given)";
 }
 
 class PhaseTimer {
@@ -169,7 +186,10 @@ Status BatchLeastSquares::solve() {
   iteration_count_ = 0;
   converged_ = false;
   clear_caches();
-  if (observations_.empty()) throw std::logic_error("No observations to fit");
+  if (observations_.empty()) {
+    return fail("No observations to fit: " + too_few_text(state_size(), observations_),
+                ErrorKind::NoSolution);
+  }
   std::size_t latest = 0;
   for (std::size_t i = 1; i < observations_.size(); ++i) {
     if (observations_[i].epoch().days_since_1950 >=
@@ -236,21 +256,19 @@ Status BatchLeastSquares::run_iteration() {
     measurement_sizes_ = std::move(sizes);
   }
   const std::size_t m = measurements_->size();
-  // Refusals of input a fit cannot use: an infinite weight (a quantity whose
-  // sensor noise is zero) and an observation of another satellite.
+  const std::size_t n = state_size();
+  if (m < n) {
+    return fail("Too few measurements (" + std::to_string(m) + "): " +
+                too_few_text(n, observations_), ErrorKind::NoSolution);
+  }
+  // An infinite weight (a quantity whose sensor noise is zero) is input a fit
+  // cannot use.
   for (std::size_t i = 0, row = 0; i < count; row += (*measurement_sizes_)[i], ++i) {
     for (std::size_t k = 0; k < (*measurement_sizes_)[i]; ++k) {
       if (!std::isfinite((*weights_)[row + k])) {
         return fail("Observation " + observations_[i].id +
                     " has a measured quantity whose sensor noise is zero", ErrorKind::NoSolution);
       }
-    }
-    const auto& attributed = observations_[i].observed_satellite_id;
-    const std::int32_t target = a_priori_.norad_id();
-    if (attributed && target != kNoNoradId && *attributed != target) {
-      return fail("Observation " + observations_[i].id + " is of satellite " +
-                  std::to_string(*attributed) + ", not of satellite " + std::to_string(target),
-                  ErrorKind::NoSolution);
     }
   }
 
@@ -278,7 +296,6 @@ Status BatchLeastSquares::run_iteration() {
   Result<std::vector<std::pair<Satellite, double>>> perturbed =
       current_estimate_.build_perturbed_satellites(estimate_drag_, estimate_srp_);
   if (!perturbed.ok()) return fail(perturbed.message(), ErrorKind::NoSolution);
-  const std::size_t n = state_size();
   if (!jacobian_ || jacobian_->size() != m * n) {
     jacobian_.emplace(m * n, 0.0);
   } else {
@@ -367,7 +384,13 @@ Status BatchLeastSquares::run_iteration() {
     normal_inverse_.emplace(inverse.data(), inverse.data() + inverse.size());
   }
   timer.line("solve");
-  if (!delta_x_) return fail("Unable to compute delta_x", ErrorKind::NoSolution);
+  if (!delta_x_) {
+    // Too few instants leave the orbit undetermined whatever the values: say so.
+    const bool too_few = distinct_instants(observations_) < needed_instants(n);
+    return fail(too_few ? "Unable to compute delta_x: " + too_few_text(n, observations_)
+                        : std::string("Unable to compute delta_x"),
+                ErrorKind::NoSolution);
+  }
   timer.total();
 
   Result<Satellite> next = current_estimate_.new_with_delta_x(*delta_x_, estimate_drag_, estimate_srp_);

@@ -23,10 +23,16 @@ void def_named_property(nb::class_<B>& cls, const char* name, const char* arg_na
                         Set set, const char* doc) {
   nb::object getter = nb::none();
   if constexpr (!std::is_same_v<Get, std::nullptr_t>) {
-    getter = nb::cpp_function([get](const B& self) { return get(self); });
+    getter = nb::cpp_function([get](const B& self) {
+      borrow::check_read(&self);
+      return get(self);
+    });
   }
   nb::object setter = nb::cpp_function(
-      [set, arg_name](B& self, nb::handle value) { set(self, convert_arg<Value>(value, arg_name)); },
+      [set, arg_name](B& self, nb::handle value) {
+        borrow::check_write(&self);
+        set(self, convert_arg<Value>(value, arg_name));
+      },
       nb::arg("self"), nb::arg("value").none());
   cls.attr(name) = make_property(getter, setter, doc);
 }

@@ -12,7 +12,8 @@ namespace qv {
 
 namespace {
 
-// The step of the members' cached ephemerides, as the table search uses.
+// Windows are limited as 10-minute ephemerides of them are (the table
+// search's step), though the screening itself builds none.
 const TimeSpan kEphemerisStep{0.006944444444444445};
 
 // The shell holds every state over the window, and a little beyond it
@@ -23,8 +24,8 @@ constexpr double kShellMarginDays = 1.0 / 86400.0;
 
 screening::Target screening_target(const Satellite& s, const screening::Window& window) {
   screening::Target target;
-  // The key stays 0 without a propagator (no ephemeris can be built then,
-  // so such a target is never propagated) and the shell is unbounded.
+  // The key stays 0 without a propagator (never screened) and the shell
+  // is unbounded.
   if (!s.has_propagator()) return target;
   const TLE& tle = s.propagator()->tle();
   target.key = tle.key();
@@ -53,12 +54,9 @@ screening::Target screening_target(const Satellite& s, const screening::Window& 
 
 namespace {
 
-bool has_orbit(const Satellite& s) { return s.keplerian_state().has_value(); }
-
-// Builds (or finds in the cache) the member's 10-minute ephemeris.
-bool ephemeris_built(Satellite& s, const Epoch& start, const Epoch& end) {
-  auto built = s.get_ephemeris(start, end, kEphemerisStep);
-  return built && built.value().has_value();
+// Screened on SGP4 states: needs an orbit and its element set.
+bool screenable(const Satellite& s) {
+  return s.keplerian_state().has_value() && s.has_propagator();
 }
 
 CloseApproach record(const Satellite& primary, const Satellite& secondary,
@@ -79,8 +77,6 @@ Result<screening::Window> screening_window(const Epoch& start, const Epoch& end,
   if (!(*end_day > start.days_since_1950)) {
     return fail("end must be after start", ErrorKind::InvalidValue);
   }
-  // The members' cached ephemerides must fit the sampling limit, or every
-  // member would silently drop out.
   if (auto fits = Satellite::check_ephemeris_window(start, end, kEphemerisStep); !fits) {
     return fits.error();
   }
@@ -93,11 +89,10 @@ Result<std::optional<CloseApproach>> satellite_close_approach(Satellite& self, S
   using Answer = std::optional<CloseApproach>;
   auto window = screening_window(start, end, threshold_km);
   if (!window) return window.error();
-  if (!has_orbit(self) || !has_orbit(other)) return Answer();
+  if (!screenable(self) || !screenable(other)) return Answer();
   const screening::Target primary = screening_target(self, *window);
   const screening::Target secondary = screening_target(other, *window);
   if (!screening::shells_may_meet(primary, secondary, threshold_km)) return Answer();
-  if (!ephemeris_built(self, start, end) || !ephemeris_built(other, start, end)) return Answer();
   const auto found =
       screening::screen_one_against(primary, {secondary}, *window, screening::Options{});
   if (found.empty()) return Answer();
@@ -111,7 +106,7 @@ Result<CloseApproachReport> ca_report_vs_one(Constellation& constellation, Satel
   auto window = screening_window(start, end, threshold_km);
   if (!window) return window.error();
   CloseApproachReport report{{}, start, end, threshold_km, std::nullopt};
-  if (!has_orbit(sat) || !ephemeris_built(sat, start, end)) return report;
+  if (!screenable(sat)) return report;
 
   const auto members = constellation.members();
   const screening::Target primary = screening_target(sat, *window);
@@ -119,14 +114,11 @@ Result<CloseApproachReport> ca_report_vs_one(Constellation& constellation, Satel
   std::vector<std::uint8_t> screened(members.size(), 0);
   pool::parallel_for(members.size(), [&](std::size_t i) {
     Satellite& member = *members[i].second;
-    if (!has_orbit(member)) return;
+    if (!screenable(member)) return;
     all_targets[i] = screening_target(member, *window);
     // Members of the primary's trajectory go on to be counted as such.
-    if (all_targets[i].elements != primary.elements &&
-        !screening::shells_may_meet(all_targets[i], primary, threshold_km)) {
-      return;
-    }
-    screened[i] = ephemeris_built(member, start, end) ? 1 : 0;
+    screened[i] = all_targets[i].elements == primary.elements ||
+                  screening::shells_may_meet(all_targets[i], primary, threshold_km);
   });
   std::vector<const Satellite*> others;
   std::vector<screening::Target> targets;
@@ -165,17 +157,17 @@ Result<CloseApproachReport> vs_many(Constellation& constellation, const Epoch& s
   CloseApproachReport report{{}, start, end, threshold_km, std::nullopt};
 
   const auto members = constellation.members();
-  std::vector<std::uint8_t> built(members.size(), 0);
+  std::vector<std::uint8_t> usable(members.size(), 0);
   std::vector<screening::Target> all_targets(members.size());
   pool::parallel_for(members.size(), [&](std::size_t i) {
-    Satellite& member = *members[i].second;
-    built[i] = ephemeris_built(member, start, end) && has_orbit(member) ? 1 : 0;
-    if (built[i]) all_targets[i] = screening_target(member, *window);
+    const Satellite& member = *members[i].second;
+    usable[i] = screenable(member) ? 1 : 0;
+    if (usable[i]) all_targets[i] = screening_target(member, *window);
   });
   std::vector<const Satellite*> screened;
   std::vector<screening::Target> targets;
   for (std::size_t i = 0; i < members.size(); ++i) {
-    if (!built[i]) continue;
+    if (!usable[i]) continue;
     screened.push_back(members[i].second);
     targets.push_back(all_targets[i]);
     if (first_side) options.side.push_back((*first_side)[i] ? 0 : 1);

@@ -1,5 +1,5 @@
 // Close-approach searches of satellites and constellations on true SGP4
-// states (see screening/screening.h), keeping the ephemeris caching, ids and
+// states (see screening/screening.h), keeping the ids and
 // record order of the table-based search.
 #pragma once
 
@@ -30,7 +30,7 @@ Result<screening::Window> screening_window(const Epoch& start, const Epoch& end,
 screening::Target screening_target(const Satellite& s, const screening::Window& window);
 
 // The nearest approach of `other` to `self` under the threshold; none when
-// either has no orbit, their radii stay apart, an ephemeris cannot be built
+// either has no element set, their radii stay apart
 // or nothing comes that near.
 Result<std::optional<CloseApproach>> satellite_close_approach(Satellite& self, Satellite& other,
                                                               const Epoch& start, const Epoch& end,

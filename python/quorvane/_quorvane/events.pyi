@@ -53,6 +53,7 @@ _Covariances = Union[Mapping[str, numpy.typing.ArrayLike],
 class HorizonAccess:
     start: HorizonState
     end: HorizonState
+    culmination: HorizonState
     @property
     def satellite_id(self) -> str: ...
     @property

@@ -458,6 +458,10 @@ int SensorGetCount();
 int SensorGetLoaded(int order, Key* keys_out);
 int SensorLoadCard(const char* card);
 int SensorLoadFile(const char* path);
+// The lines the calling thread's last SensorLoadFile could not load, one
+// text per problem ("line N: why"), for lists its last-error text cannot hold.
+int SensorLoadFileProblemCount();
+int SensorLoadFileProblem(int index, char* text_out);
 int SensorRemove(Key sen_key);
 int SensorRemoveAll();
 

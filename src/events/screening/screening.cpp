@@ -20,6 +20,10 @@ namespace {
 // 90 MB for 30 000 satellites.
 constexpr std::size_t kIntervalsPerBlock = 60;
 
+// One satellite against many: grid intervals per coarse interval of the
+// first pass.
+constexpr std::size_t kCoarseIntervals = 5;
+
 // A pair-interval that holds a local minimum, with the bound on its
 // distance there.
 struct Candidate {
@@ -68,16 +72,11 @@ void for_each_interval(const std::vector<saal::Key>& keys, const SampleGrid& gri
   }
 }
 
-// The bound, then the bracket, of one pair over one interval.
-void search_pair_interval(const SampleBlock& block, std::size_t k, double day0, double day1,
-                          saal::Key key_a, std::uint32_t sample_a, double error_a,
-                          saal::Key key_b, std::uint32_t sample_b, double error_b,
-                          std::uint32_t a, std::uint32_t b, const Window& window, bool counting,
-                          WorkerLog& log) {
-  const Sample& a0 = block.at(k, sample_a);
-  const Sample& a1 = block.at(k + 1, sample_a);
-  const Sample& b0 = block.at(k, sample_b);
-  const Sample& b1 = block.at(k + 1, sample_b);
+// The bound, then the bracket, of one pair over interval k.
+void search_interval(const Sample& a0, const Sample& a1, double error_a, const Sample& b0,
+                     const Sample& b1, double error_b, std::size_t k, double day0, double day1,
+                     saal::Key key_a, saal::Key key_b, std::uint32_t a, std::uint32_t b,
+                     const Window& window, bool counting, WorkerLog& log) {
   const double bound = distance_lower_bound(a0, a1, error_a, b0, b1, error_b);
   if (!(bound < window.threshold_km)) return;
   ++log.candidate_intervals;
@@ -85,6 +84,16 @@ void search_pair_interval(const SampleBlock& block, std::size_t k, double day0, 
   if (auto bracket = find_bracket(key_a, key_b, day0, day1, a0, a1, b0, b1, window)) {
     log.candidates.push_back({a, b, static_cast<std::uint32_t>(k), bound, *bracket});
   }
+}
+
+void search_pair_interval(const SampleBlock& block, std::size_t k, double day0, double day1,
+                          saal::Key key_a, std::uint32_t sample_a, double error_a,
+                          saal::Key key_b, std::uint32_t sample_b, double error_b,
+                          std::uint32_t a, std::uint32_t b, const Window& window, bool counting,
+                          WorkerLog& log) {
+  search_interval(block.at(k, sample_a), block.at(k + 1, sample_a), error_a,
+                  block.at(k, sample_b), block.at(k + 1, sample_b), error_b, k, day0, day1,
+                  key_a, key_b, a, b, window, counting, log);
 }
 
 // Refines each pair's minima: all of them in time order when `every`, else
@@ -328,20 +337,71 @@ std::vector<PairApproach> screen_one_against(const Target& primary,
   const bool counting = counts != nullptr;
   const SampleGrid grid = grid_of(window, options);
   Logs logs;
-  if (!screened.empty()) {
-    for_each_interval(keys, grid, options, logs,
-                      [&](const SampleBlock& block, std::size_t k, double day0, double day1,
-                          double seconds, WorkerLog& log) {
-      if (!usable_over(block, k, 0)) return;
-      const double error_p = chord_error_km(block.at(k, 0), block.at(k + 1, 0), seconds);
-      for (const std::uint32_t other : screened) {
-        const std::uint32_t s = other + 1;
-        if (!usable_over(block, k, s)) continue;
-        const double error_o = chord_error_km(block.at(k, s), block.at(k + 1, s), seconds);
-        search_pair_interval(block, k, day0, day1, primary.key, 0, error_p, keys[s], s, error_o,
-                             0, other, window, counting, log);
-      }
-    });
+  if (!screened.empty() && grid.count >= 2) {
+    // The primary at every grid time; each member first at every
+    // kCoarseIntervals-th, and at the others only inside the coarse
+    // intervals whose bound (the same chord bound, over the longer interval)
+    // does not rule out the threshold. A grid interval holding an approach
+    // lies inside such a coarse interval, so the grid intervals searched
+    // hold every one the full search would find, with the very same samples.
+    std::vector<std::size_t> all(grid.count);
+    for (std::size_t k = 0; k < grid.count; ++k) all[k] = k;
+    std::vector<Sample> p;
+    std::vector<std::uint8_t> p_ok;
+    sample_at(primary.key, grid, all, p, p_ok);
+    std::vector<std::size_t> coarse;
+    for (std::size_t k = 0; k + 1 < grid.count; k += kCoarseIntervals) coarse.push_back(k);
+    coarse.push_back(grid.count - 1);
+    const auto seconds_between = [&](std::size_t i, std::size_t j) {
+      return (grid.day(j) - grid.day(i)) * saal::kSecondsPerDay;
+    };
+    // The window's first interval may also report a minimum just before it
+    // (pair_search.h): a kilometre more covers the few microseconds.
+    const auto reach = [&](std::size_t c) { return c == 0 ? d + 1.0 : d; };
+    const std::size_t chunk = 256;
+    for (std::size_t first = 0; first < screened.size(); first += chunk) {
+      const std::size_t last = std::min(first + chunk, screened.size());
+      pool::parallel_for(last - first, [&](std::size_t offset) {
+        const std::uint32_t other = screened[first + offset];
+        const saal::Key key = others[other].key;
+        WorkerLog& log = logs.local();
+        thread_local std::vector<Sample> m, fine;
+        thread_local std::vector<std::uint8_t> m_ok, fine_ok;
+        thread_local std::vector<std::size_t> marked, fine_index;
+        sample_at(key, grid, coarse, m, m_ok);
+        marked.clear();
+        fine_index.clear();
+        for (std::size_t c = 0; c + 1 < coarse.size(); ++c) {
+          const std::size_t i = coarse[c], j = coarse[c + 1];
+          if (p_ok[i] && p_ok[j] && m_ok[c] && m_ok[c + 1]) {
+            const double h = seconds_between(i, j);
+            const double bound =
+                distance_lower_bound(p[i], p[j], chord_error_km(p[i], p[j], h), m[c], m[c + 1],
+                                     chord_error_km(m[c], m[c + 1], h));
+            if (!(bound < reach(c))) continue;
+          }
+          marked.push_back(c);
+          for (std::size_t k = i; k <= j; ++k) {
+            if (fine_index.empty() || fine_index.back() != k) fine_index.push_back(k);
+          }
+        }
+        sample_at(key, grid, fine_index, fine, fine_ok);
+        std::size_t at = 0;  // position in fine_index of the interval's start
+        for (const std::size_t c : marked) {
+          const std::size_t i = coarse[c], j = coarse[c + 1];
+          while (fine_index[at] != i) ++at;
+          for (std::size_t k = i; k < j; ++k) {
+            const std::size_t f = at + (k - i);
+            if (!p_ok[k] || !p_ok[k + 1] || !fine_ok[f] || !fine_ok[f + 1]) continue;
+            const double h = seconds_between(k, k + 1);
+            search_interval(p[k], p[k + 1], chord_error_km(p[k], p[k + 1], h), fine[f],
+                            fine[f + 1], chord_error_km(fine[f], fine[f + 1], h), k, grid.day(k),
+                            grid.day(k + 1), primary.key, key, 0, other, window, counting, log);
+          }
+        }
+      });
+      if (options.progress) options.progress(last, screened.size());
+    }
   }
   // Candidates name the primary as 0 and a member by its index in `others`.
   std::vector<saal::Key> other_keys(keys.begin() + 1, keys.end());
