@@ -59,20 +59,22 @@ def _sigma_matrix(sigmas: Sequence[float]) -> list[float]:
     return np.diag(diagonal).ravel().tolist()
 
 
-def _members_at_approaches(report: "CloseApproachReport", covariances: Covariances):
-    """J2000 states and covariances of both members at every approach."""
+def _members_at_approaches(report: "CloseApproachReport", covariances: Covariances,
+                           j2000: bool):
+    """States and covariances of both members at every approach, in J2000 or
+    (cheaper, and enough for a probability) TEME there."""
     if isinstance(covariances, Mapping):
         given = {member: _matrix(covariances[member], member)
                  for member in _member_ids(report) if member in covariances}
-        return report._members_at_approaches(given, None, False)
+        return report._members_at_approaches(given, None, False, j2000)
     if callable(covariances):
         given = {member: _matrix(covariances(member), member) for member in _member_ids(report)}
-        return report._members_at_approaches(given, None, False)
+        return report._members_at_approaches(given, None, False, j2000)
     if isinstance(covariances, (str, bytes)) or not isinstance(covariances, Sequence):
         raise TypeError("covariances must be a mapping {member id: 6x6 J2000 covariance}, a "
                         "callable member id -> covariance, or RTN sigmas (R, T, N[, rates]), "
                         f"not {type(covariances).__name__}")
-    return report._members_at_approaches(None, _sigma_matrix(covariances), True)
+    return report._members_at_approaches(None, _sigma_matrix(covariances), True, j2000)
 
 
 def _check_radius(hard_body_radius: float) -> float:
@@ -111,7 +113,7 @@ def assess(self: "CloseApproachReport", covariances: Covariances, hard_body_radi
         >>> report.to_pandas().sort_values("collision_probability").tail()
     """
     radius = _check_radius(hard_body_radius)
-    members = _members_at_approaches(self, covariances)
+    members = _members_at_approaches(self, covariances, False)
     probabilities = _probabilities(members, radius, method)
     self._set_collision_probabilities(probabilities.tolist())
     return probabilities
@@ -189,7 +191,7 @@ def to_cdm(self: "CloseApproachReport", directory: Union[str, "os.PathLike[str]"
     if format not in ("kvn", "xml"):
         raise ValueError(f'format must be "kvn" or "xml", not {format!r}')
     radius = _check_radius(hard_body_radius)
-    members = _members_at_approaches(self, covariances)
+    members = _members_at_approaches(self, covariances, True)
     probabilities = _probabilities(members, radius, "2d")
     identities = self._member_identities()
     method = "DEFAULT" if not isinstance(covariances, Mapping) and not callable(covariances) \
