@@ -115,4 +115,5 @@ def screen(catalog, start, end, threshold, *, client=None, blocks=None):
             records.append((position[primary], position[secondary], primary, secondary, day,
                             distance))
     records.sort(key=lambda r: (r[0], r[1]))
-    return _quorvane._close_approach_report(start, end, threshold, [r[2:] for r in records])
+    return _quorvane._close_approach_report(start, end, threshold, [r[2:] for r in records],
+                                            catalog)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "events/close_approach_geometry.h"
 #include "lib/worker_pool.h"
 #include "time/time_span.h"
 
@@ -67,7 +68,9 @@ Result<std::optional<CloseApproach>> satellite_close_approach(Satellite& self, S
   const auto found = screening::screen_one_against(target_of(self), {target_of(other)}, *window,
                                                    screening::Options{});
   if (found.empty()) return Answer();
-  return Answer(record(self, other, found.front().minimum, start.time_system));
+  std::vector<CloseApproach> records{record(self, other, found.front().minimum, start.time_system)};
+  describe_approaches(records, {{&self, &other}});
+  return Answer(std::move(records.front()));
 }
 
 Result<CloseApproachReport> ca_report_vs_one(Constellation& constellation, Satellite& sat,
@@ -98,11 +101,14 @@ Result<CloseApproachReport> ca_report_vs_one(Constellation& constellation, Satel
   screening::Options options;
   options.progress = progress;
   report.counts.emplace();
+  std::vector<std::pair<const Satellite*, const Satellite*>> sides;
   for (const auto& found :
        screening::screen_one_against(primary, targets, *window, options, &*report.counts)) {
     report.close_approaches.push_back(
         record(sat, *others[found.secondary], found.minimum, start.time_system));
+    sides.emplace_back(&sat, others[found.secondary]);
   }
+  describe_approaches(report.close_approaches, sides);
   return report;
 }
 
@@ -140,10 +146,13 @@ Result<CloseApproachReport> vs_many(Constellation& constellation, const Epoch& s
     if (first_side) options.side.push_back(first_side->count(member.id()) ? 0 : 1);
   }
   report.counts.emplace();
+  std::vector<std::pair<const Satellite*, const Satellite*>> sides;
   for (const auto& found : screening::screen_all_pairs(targets, *window, options, &*report.counts)) {
     report.close_approaches.push_back(record(*screened[found.primary], *screened[found.secondary],
                                              found.minimum, start.time_system));
+    sides.emplace_back(screened[found.primary], screened[found.secondary]);
   }
+  describe_approaches(report.close_approaches, sides);
   if (counts) *counts = *report.counts;
   return report;
 }

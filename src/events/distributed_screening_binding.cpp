@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "bodies/constellation.h"
 #include "catalogs/tle_catalog.h"
+#include "events/close_approach_geometry.h"
 #include "events/close_approach_search.h"
 #include "lib/python/binding.h"
 
@@ -128,13 +131,50 @@ std::vector<Record> screen_block(std::vector<ElementText> first, std::vector<Ele
   return out;
 }
 
+// The satellites of `catalog` (the collection that was screened) named by
+// the records' ids; a catalog's element sets become satellites here, only
+// those that met another.
+class RecordSatellites {
+ public:
+  explicit RecordSatellites(nb::handle catalog) {
+    if (!nb::try_cast<Constellation*>(catalog, constellation_, false)) {
+      if (PyErr_Occurred()) PyErr_Clear();
+      catalog_ = &nb::cast<const TLECatalog&>(catalog);
+    }
+  }
+
+  const Satellite* operator()(const std::string& id) {
+    if (constellation_) return constellation_->find(id);
+    auto [at, added] = built_.try_emplace(id);
+    if (added) {
+      const TLE* tle = catalog_->find(id);
+      if (tle) at->second = Satellite::from_tle(tle->copy());
+    }
+    return at->second ? &*at->second : nullptr;
+  }
+
+ private:
+  Constellation* constellation_ = nullptr;
+  const TLECatalog* catalog_ = nullptr;
+  std::unordered_map<std::string, std::optional<Satellite>> built_;
+};
+
 CloseApproachReport merged_report(const Epoch& start, const Epoch& end, double threshold_km,
-                                  const std::vector<Record>& records) {
+                                  const std::vector<Record>& records, nb::handle catalog) {
   // Counts are per block and not additive: the merged report has none.
   CloseApproachReport report{{}, start, end, threshold_km, std::nullopt};
+  RecordSatellites satellites(catalog);
+  std::vector<std::pair<const Satellite*, const Satellite*>> sides;
   for (const auto& [primary, secondary, day, distance] : records) {
+    const Satellite* a = satellites(primary);
+    const Satellite* b = satellites(secondary);
+    if (!a || !b) raise(PyExc_ValueError, "a record names a satellite the catalog does not hold");
     report.close_approaches.push_back({primary, secondary, Epoch{day, start.time_system}, distance});
+    sides.emplace_back(a, b);
   }
+  // The geometry in the primary's axes is taken after the merge, which may
+  // have swapped a block's primary and secondary.
+  describe_approaches(report.close_approaches, sides);
   return report;
 }
 
@@ -145,7 +185,7 @@ void add_distributed_screening(nb::module_& m) {
   m.def("_screen_block", &screen_block, nb::arg("first"), nb::arg("second"), nb::arg("start"),
         nb::arg("end"), nb::arg("distance_threshold"));
   m.def("_close_approach_report", &merged_report, nb::arg("start"), nb::arg("end"),
-        nb::arg("distance_threshold"), nb::arg("records"));
+        nb::arg("distance_threshold"), nb::arg("records"), nb::arg("catalog"));
 }
 
 }  // namespace qv::py

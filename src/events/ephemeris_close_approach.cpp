@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "events/close_approach.h"
+#include "events/close_approach_geometry.h"
 #include "time/time_span.h"
 
 namespace qv {
@@ -17,6 +18,10 @@ struct Relative {
   double speed_squared;         // |dv|^2, km^2/s^2
   double distance;              // |dr|, km
 };
+
+std::array<double, 6> position_velocity(const CartesianState& s) {
+  return {s.position.x, s.position.y, s.position.z, s.velocity.x, s.velocity.y, s.velocity.z};
+}
 
 Relative relative(const CartesianState& a, const CartesianState& b) {
   const double dx = a.position.x - b.position.x, dy = a.position.y - b.position.y,
@@ -43,6 +48,9 @@ std::optional<CloseApproach> ephemeris_close_approach(const EphemerisHandle& pri
 
   CloseApproach best{primary.satellite_id(), secondary.satellite_id(), Epoch{start, system},
                      std::numeric_limits<double>::max()};
+  best.primary_norad_id = primary.norad_id();
+  best.secondary_norad_id = secondary.norad_id();
+  std::array<double, 6> best_primary{}, best_secondary{};
   if (start - end > kEpochToleranceDays) return std::nullopt;
 
   double t = start;
@@ -85,14 +93,17 @@ std::optional<CloseApproach> ephemeris_close_approach(const EphemerisHandle& pri
             tca < next - kEpochToleranceDays) {
           best.distance = distance;
           best.epoch = Epoch{tca, tca_system};
+          best_primary = position_velocity(*fa);
+          best_secondary = position_velocity(*fb);
         }
       }
     }
     if (!(next <= end + kEpochToleranceDays)) break;
     t = next;
   }
-  if (threshold_km > best.distance) return best;
-  return std::nullopt;
+  if (!(threshold_km > best.distance)) return std::nullopt;
+  set_approach_geometry(best, best_primary, best_secondary);
+  return best;
 }
 
 }  // namespace qv

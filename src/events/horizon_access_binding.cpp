@@ -82,7 +82,8 @@ void bind_horizon_access_report(nb::module_& m) {
       "\n"
       "    >>> report = constellation.get_horizon_access_report(site, start, end, 10.0, "
       "TimeSpan.from_minutes(1))\n"
-      "    >>> [(a.satellite_id, a.start.epoch.to_iso()) for a in report.accesses][:3]");
+      "    >>> len(report.accesses), all(a.start.elevation > 9.999 for a in report.accesses)\n"
+      "    (150, True)");
   def_readonly(cls, "accesses", [](const R& r) { return r.accesses; },
       "The windows found.");
   def_readonly(cls, "start", [](const R& r) { return r.start; },

@@ -49,6 +49,18 @@ struct Column {
 // value), then the float64 columns, one record per row.
 nb::object records_array(const std::vector<Column>& text, const std::vector<Column>& numbers);
 
+// A column of any kind: `dtype` as numpy.dtype() takes it ("i4", "f8"),
+// "str" for text as wide as its longest value, or "M8[ns]" for values given
+// as int nanoseconds since 1970-01-01.
+struct TypedColumn {
+  const char* name;
+  const char* dtype;
+  nb::list values;
+};
+
+// A structured array of the columns in order, one record per row.
+nb::object records_array(const std::vector<TypedColumn>& columns);
+
 // pandas.DataFrame(records); ImportError naming the package when pandas is
 // not installed.
 nb::object data_frame(nb::handle records);
