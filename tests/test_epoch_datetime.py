@@ -47,10 +47,16 @@ def test_pandas_timestamps_keep_their_nanoseconds():
     assert epoch.days_since_1950 == pytest.approx(28103.0 + 5e-7 / 86400.0, abs=1e-12)
 
 
-def test_tai_epochs_read_in_utc():
+@pytest.mark.parametrize("tai, expected", [
     # 37 s between TAI and UTC since 2017.
-    tai = Epoch.from_iso("2024-01-02T00:00:37", TimeSystem.TAI)
-    assert tai.to_datetime() == datetime(2024, 1, 2, tzinfo=timezone.utc)
+    ("2024-01-02T00:00:37", datetime(2024, 1, 2, tzinfo=timezone.utc)),
+    # Inside the leap second that ended 2016 (TAI 36 s to 37 s after
+    # midnight): no UTC reading of its own, held at the next day's start.
+    ("2017-01-01T00:00:36.500", datetime(2017, 1, 1, tzinfo=timezone.utc)),
+    ("2017-01-01T00:00:35.500", datetime(2016, 12, 31, 23, 59, 59, 500000, tzinfo=timezone.utc)),
+])
+def test_tai_epochs_read_in_utc(tai, expected):
+    assert Epoch.from_iso(tai, TimeSystem.TAI).to_datetime() == expected
 
 
 @pytest.mark.parametrize("system, text", [(TimeSystem.UT1, "UT1"), (TimeSystem.TT, "TT")])
