@@ -9,9 +9,6 @@ namespace qv {
 
 namespace {
 
-// The layer's option for differences in the primary's orbit frame.
-constexpr int kPrimaryOrbitFrame = 1;
-
 std::optional<std::array<double, 6>> sgp4_state(const Satellite& satellite, double day) {
   if (!satellite.has_propagator()) return std::nullopt;
   std::array<double, 6> out{};
@@ -27,7 +24,7 @@ std::optional<std::array<double, 6>> sgp4_state(const Satellite& satellite, doub
 void set_approach_geometry(CloseApproach& record, const std::array<double, 6>& primary,
                            const std::array<double, 6>& secondary) {
   double out[saal::XA_DELTA_SIZE] = {};
-  if (saal::SatStateEphCom_OS(primary.data(), secondary.data(), kPrimaryOrbitFrame, out,
+  if (saal::SatStateEphCom_OS(primary.data(), secondary.data(), saal::XF_DELTA_PRIMARY_ORBIT, out,
                               record.epoch.days_since_1950) != 0) {
     return;
   }

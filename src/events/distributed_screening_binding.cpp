@@ -169,7 +169,11 @@ CloseApproachReport merged_report(const Epoch& start, const Epoch& end, double t
     const Satellite* a = satellites(primary);
     const Satellite* b = satellites(secondary);
     if (!a || !b) raise(PyExc_ValueError, "a record names a satellite the catalog does not hold");
-    report.close_approaches.push_back({primary, secondary, Epoch{day, start.time_system}, distance});
+    CloseApproach& record = report.close_approaches.emplace_back();
+    record.primary_id = primary;
+    record.secondary_id = secondary;
+    record.epoch = Epoch{day, start.time_system};
+    record.distance = distance;
     sides.emplace_back(a, b);
   }
   // The geometry in the primary's axes is taken after the merge, which may

@@ -19,10 +19,6 @@ struct Relative {
   double distance;              // |dr|, km
 };
 
-std::array<double, 6> position_velocity(const CartesianState& s) {
-  return {s.position.x, s.position.y, s.position.z, s.velocity.x, s.velocity.y, s.velocity.z};
-}
-
 Relative relative(const CartesianState& a, const CartesianState& b) {
   const double dx = a.position.x - b.position.x, dy = a.position.y - b.position.y,
                dz = a.position.z - b.position.z;
@@ -93,8 +89,8 @@ std::optional<CloseApproach> ephemeris_close_approach(const EphemerisHandle& pri
             tca < next - kEpochToleranceDays) {
           best.distance = distance;
           best.epoch = Epoch{tca, tca_system};
-          best_primary = position_velocity(*fa);
-          best_secondary = position_velocity(*fb);
+          best_primary = fa->position_velocity();
+          best_secondary = fb->position_velocity();
         }
       }
     }
