@@ -165,7 +165,9 @@ void bind_satellite(nb::module_& m) {
              {"observatories", "start", "end", "min_el", "min_duration"},
       "Windows between `start` and `end` in which this satellite stands at least "
       "`min_el` degrees above the horizon of each of `observatories`, at least "
-      "`min_duration` long; None without a propagator.");
+      "`min_duration` long; None without a propagator or a state at `start`. Rises, "
+      "culminations and sets are found on SGP4 states sampled every `min_duration`, "
+      "as in Constellation.get_horizon_access_report.");
 }
 
 }  // namespace qv::py

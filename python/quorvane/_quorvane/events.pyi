@@ -45,6 +45,7 @@ class CloseApproachReport:
 class HorizonAccess:
     start: HorizonState
     end: HorizonState
+    culmination: HorizonState
     @property
     def satellite_id(self) -> str: ...
     @property
