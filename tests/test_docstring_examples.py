@@ -37,7 +37,8 @@ MAIN = [
     "Observatory", "Observatory.get_topocentric_to_satellite",
     "Ephemeris", "Ephemeris.to_numpy", "OrbitPlotData", "OrbitPlotData.to_numpy",
     "CloseApproach", "CloseApproachReport.to_numpy", "CloseApproachReport.to_pandas",
-    "HorizonAccessReport", "BatchLeastSquares", "propagate",
+    "HorizonAccessReport", "HorizonAccessReport.to_numpy", "HorizonAccessReport.to_pandas",
+    "BatchLeastSquares", "propagate",
 ]
 
 
@@ -94,6 +95,8 @@ def namespace(tmp_path_factory):
         satellite=satellite, sat=satellite, epoch=epoch, start=start, end=end, catalog=catalog,
         constellation=constellation, report=report,
         closest=min(report.close_approaches, key=lambda a: a.distance), site=site,
+        passes=constellation.get_horizon_access_report(site, start, end, 10.0,
+                                                       TimeSpan.from_minutes(1)),
         propagator=InertialPropagator.from_tle(tle),
         ephemeris=satellite.get_ephemeris(start, end, TimeSpan.from_minutes(10)),
         plot_data=satellite.get_plot_data(start, end, TimeSpan.from_minutes(10)),

@@ -1,5 +1,6 @@
 """Array and table exports of close-approach and horizon-access reports: the
-same records, in report order, as the object API gives."""
+records a person reads (numbers, names, UTC times), in an order that does not
+depend on the search's."""
 
 import pathlib
 
@@ -8,7 +9,7 @@ import pytest
 
 from quorvane._quorvane.bodies import Constellation, Observatory, Satellite
 from quorvane._quorvane.catalogs import TLECatalog
-from quorvane._quorvane.elements import TLE
+from quorvane._quorvane.elements import TLE, Ephemeris
 from quorvane._quorvane.enums import TimeSystem
 from quorvane._quorvane.events import CloseApproachReport
 from quorvane._quorvane.time import Epoch, TimeSpan
@@ -109,20 +110,69 @@ def test_empty_report_gives_empty_exports():
     assert records.shape == (0,) and "tca" in records.dtype.names
 
 
-def test_horizon_access_exports_hold_the_accesses():
-    satellite = Satellite.from_tle(TLE.from_lines(*ORBITS["LEO400"]))
-    site = Observatory(40.0, -100.0, 0.3)
-    report = satellite.get_observatory_access_report(
-        [site], Epoch.from_days_since_1950(DAY0, TimeSystem.UTC),
-        Epoch.from_days_since_1950(DAY0 + 1, TimeSystem.UTC), 10.0, TimeSpan.from_minutes(2))
-    records = report.to_numpy()
-    accesses = report.accesses
+def ns_of(epoch):
+    """UTC nanoseconds since 1970 of a UTC epoch (day 1.0 is 1950-01-01)."""
+    return np.datetime64("1950-01-01", "ns") + np.timedelta64(
+        round((epoch.days_since_1950 - 1.0) * 86400e9), "ns")
 
-    assert len(accesses) >= 2 and len(records) == len(accesses)
-    assert records["satellite_id"].tolist() == [a.satellite_id for a in accesses]
-    assert records["observatory_id"].tolist() == [site.id] * len(accesses)
-    assert records["start"].tolist() == [a.start.epoch.days_since_1950 for a in accesses]
-    assert records["end_elevation"].tolist() == [a.end.elevation for a in accesses]
-    assert records["start_range"].tolist() == [a.start.range for a in accesses]
+
+@pytest.fixture(scope="module")
+def access_report(constellation):
+    # Two sites, so rows of both interleave by rise time.
+    start = Epoch.from_days_since_1950(START, TimeSystem.UTC)
+    members = Constellation()
+    for key in sorted(constellation.keys())[:40]:
+        members[key] = constellation[key]
+    satellite = members[sorted(members.keys())[0]]
+    sites = [Observatory(40.0, -100.0, 0.3), Observatory(-30.0, 20.0, 1.0)]
+    return satellite.get_observatory_access_report(
+        sites, start, start + TimeSpan.from_hours(12), 10.0, TimeSpan.from_minutes(2)), satellite
+
+
+def test_horizon_access_table_reads_rise_culmination_and_set(access_report):
+    report, satellite = access_report
+    records = report.to_numpy()
+    assert records.dtype.names == (
+        "rise", "culmination", "set", "max_elevation", "rise_azimuth", "culmination_azimuth",
+        "set_azimuth", "culmination_range", "satellite_norad_id", "satellite_name",
+        "satellite_id", "observatory_id")
+    order = sorted(report.accesses, key=lambda a: (a.start.epoch.days_since_1950,
+                                                   a.satellite_id, a.observatory_id))
+    assert len(order) >= 2 and len(records) == len(order)
+    assert len({a.observatory_id for a in order}) == 2
+    assert records["observatory_id"].tolist() == [a.observatory_id for a in order]
+    for field, view in (("rise", "start"), ("culmination", "culmination"), ("set", "end")):
+        assert records[field].dtype == np.dtype("datetime64[ns]")
+        assert all(abs(got - ns_of(getattr(a, view).epoch)) <= np.timedelta64(1, "us")
+                   for got, a in zip(records[field], order))
+    assert records["max_elevation"].tolist() == [a.culmination.elevation for a in order]
+    assert records["set_azimuth"].tolist() == [a.end.azimuth for a in order]
+    assert (records["rise"] <= records["culmination"]).all()
+    assert (records["culmination"] <= records["set"]).all()
+    assert set(records["satellite_norad_id"].tolist()) == {satellite.norad_id}
+    assert set(records["satellite_name"].tolist()) == {satellite.name}
+    assert all(a.satellite_name == satellite.name for a in report.accesses)
+
+
+def test_horizon_access_frame_has_utc_times(access_report):
     pytest.importorskip("pandas")
-    assert report.to_pandas()["end"].tolist() == records["end"].tolist()
+    report, _ = access_report
+    frame = report.to_pandas()
+    records = report.to_numpy()
+    assert list(frame.columns) == list(records.dtype.names)
+    for field in ("rise", "culmination", "set"):
+        assert str(frame[field].dt.tz) == "UTC"
+        assert frame[field].dt.tz_localize(None).to_numpy().tolist() == records[field].tolist()
+
+
+def test_table_search_accesses_know_the_number_not_the_name():
+    # A one-state site table holds the site fixed in inertial space: a GEO
+    # overhead at the start sets within the day.
+    geo = Satellite.from_tle(TLE.from_lines(*ORBITS["GEO"]))
+    start = Epoch.from_days_since_1950(DAY0, TimeSystem.UTC)
+    table = geo.get_ephemeris(start, Epoch.from_days_since_1950(DAY0 + 1, TimeSystem.UTC),
+                              TimeSpan.from_minutes(10))
+    site = Observatory(0.0, 99.4, 0.0)
+    fixed = Ephemeris(site.id, None, site.get_state_at_epoch(start))
+    (only,) = table.get_horizon_accesses(fixed, 10.0, TimeSpan.from_minutes(10))
+    assert (only.satellite_norad_id, only.satellite_name) == (geo.norad_id, None)

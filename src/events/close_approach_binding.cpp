@@ -45,14 +45,14 @@ nb::str text(const std::string& s) { return nb::str(s.data(), s.size()); }
 
 nb::object report_records(const CloseApproachReport& r) {
   const auto rows = unwrap(close_approach_rows(r.close_approaches));
-  TypedColumn tca{"tca", "M8[ns]", {}};
-  TypedColumn primary_number{"primary_norad_id", "i4", {}}, primary_name{"primary_name", "str", {}};
-  TypedColumn secondary_number{"secondary_norad_id", "i4", {}};
-  TypedColumn secondary_name{"secondary_name", "str", {}};
-  TypedColumn distance{"distance", "f8", {}}, speed{"relative_speed", "f8", {}};
-  TypedColumn radial{"miss_radial", "f8", {}}, in_track{"miss_in_track", "f8", {}};
-  TypedColumn cross_track{"miss_cross_track", "f8", {}};
-  TypedColumn primary_id{"primary_id", "str", {}}, secondary_id{"secondary_id", "str", {}};
+  Column tca{"tca", "M8[ns]", {}};
+  Column primary_number{"primary_norad_id", "i4", {}}, primary_name{"primary_name", "str", {}};
+  Column secondary_number{"secondary_norad_id", "i4", {}};
+  Column secondary_name{"secondary_name", "str", {}};
+  Column distance{"distance", "f8", {}}, speed{"relative_speed", "f8", {}};
+  Column radial{"miss_radial", "f8", {}}, in_track{"miss_in_track", "f8", {}};
+  Column cross_track{"miss_cross_track", "f8", {}};
+  Column primary_id{"primary_id", "str", {}}, secondary_id{"secondary_id", "str", {}};
   for (const CloseApproachRow& row : rows) {
     const CloseApproach& c = r.close_approaches[row.record];
     tca.values.append(row.tca_unix_ns);
@@ -74,9 +74,7 @@ nb::object report_records(const CloseApproachReport& r) {
 }
 
 nb::object report_frame(const CloseApproachReport& r) {
-  nb::object frame = data_frame(report_records(r));
-  frame["tca"] = frame["tca"].attr("dt").attr("tz_localize")("UTC");
-  return frame;
+  return utc_data_frame(report_records(r), {"tca"});
 }
 
 }  // namespace

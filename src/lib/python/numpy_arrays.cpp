@@ -125,18 +125,11 @@ nb::object float_record_dtype(const std::vector<const char*>& names) {
   return numpy_module().attr("dtype")(fields);
 }
 
-nb::object records_array(const std::vector<Column>& text, const std::vector<Column>& numbers) {
-  std::vector<TypedColumn> columns;
-  for (const Column& column : text) columns.push_back({column.name, "str", column.values});
-  for (const Column& column : numbers) columns.push_back({column.name, "f8", column.values});
-  return records_array(columns);
-}
-
-nb::object records_array(const std::vector<TypedColumn>& columns) {
+nb::object records_array(const std::vector<Column>& columns) {
   nb::object np = numpy_module();
   nb::list fields;
   std::vector<nb::object> arrays;
-  for (const TypedColumn& column : columns) {
+  for (const Column& column : columns) {
     const std::string dtype = column.dtype;
     if (dtype == "M8[ns]") {
       arrays.push_back(np.attr("array")(column.values, "i8").attr("view")(dtype.c_str()));
@@ -159,6 +152,14 @@ nb::object data_frame(nb::handle records) {
     raise(PyExc_ImportError, "to_pandas needs pandas (pip install pandas)");
   }
   return pandas.attr("DataFrame")(records);
+}
+
+nb::object utc_data_frame(nb::handle records, const std::vector<const char*>& utc_columns) {
+  nb::object frame = data_frame(records);
+  for (const char* column : utc_columns) {
+    frame[column] = frame[column].attr("dt").attr("tz_localize")("UTC");
+  }
+  return frame;
 }
 
 }  // namespace qv::py
