@@ -5,6 +5,7 @@ import numpy as np
 import pytest
 from sgp4.api import WGS72, Satrec
 
+import quorvane
 from quorvane._quorvane.bodies import Constellation, Observatory, Satellite
 from quorvane._quorvane.elements import CartesianVector, TLE, TopocentricElements
 from quorvane._quorvane.enums import ReferenceFrame, TimeSystem
@@ -111,11 +112,13 @@ def test_empty_constellation_and_constructor():
 @pytest.mark.parametrize("frame", [ReferenceFrame.EFG, ReferenceFrame.ECR])
 def test_other_frames_are_refused(frame):
     message = r"^FieldOfViewReport only supports J2000 and TEME reference frames\.$"
-    with pytest.raises(ValueError, match=message):
+    with pytest.raises(ValueError, match=message) as info:
         SITE.get_field_of_view_report(EPOCH, pointing_at("GEO"), 5.0, sats(), frame)
-    with pytest.raises(ValueError, match=message):
+    assert type(info.value) is quorvane.MalformedInputFault
+    with pytest.raises(ValueError, match=message) as made:
         FieldOfViewReport(EPOCH, CartesianVector(1.0, 2.0, 3.0), TopocentricElements(1.0, 2.0),
                           5.0, frame)
+    assert type(made.value) is quorvane.MalformedInputFault
 
 
 def test_candidate_class_is_in_no_module():

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "events/approach_assessment_binding.h"
 #include "events/close_approach_report.h"
 #include "events/close_approach_rows.h"
 #include "lib/python/binding.h"
@@ -22,6 +23,7 @@ ids), whatever order the screening found them in. Fields:
 - distance (km), relative_speed (km/s)
 - miss_radial, miss_in_track, miss_cross_track (km): the secondary's
   position minus the primary's in the primary's orbit axes (miss_rtn)
+- collision_probability (float64), once assess() has run
 - primary_id, secondary_id (str): the satellites' ids, to find them again
 
     >>> records = report.to_numpy()
@@ -68,9 +70,18 @@ nb::object report_records(const CloseApproachReport& r) {
     primary_id.values.append(text(c.primary_id));
     secondary_id.values.append(text(c.secondary_id));
   }
-  return records_array({tca, primary_number, primary_name, secondary_number, secondary_name,
-                        distance, speed, radial, in_track, cross_track, primary_id,
-                        secondary_id});
+  std::vector<Column> columns{tca, primary_number, primary_name, secondary_number,
+                              secondary_name, distance, speed, radial, in_track, cross_track};
+  if (r.collision_probabilities) {
+    Column probability{"collision_probability", "f8", {}};
+    for (const CloseApproachRow& row : rows) {
+      probability.values.append((*r.collision_probabilities)[row.record]);
+    }
+    columns.push_back(probability);
+  }
+  columns.push_back(primary_id);
+  columns.push_back(secondary_id);
+  return records_array(columns);
 }
 
 nb::object report_frame(const CloseApproachReport& r) {
@@ -136,6 +147,7 @@ void bind_close_approach_report(nb::module_& m) {
       cls, "close_approaches", [](const R& r) { return r.close_approaches; },
       [](R& r, std::vector<CloseApproach> approaches) {
         r.close_approaches = std::move(approaches);
+        r.collision_probabilities.reset();
       },
       "The approaches found, in pair order.");
   def_readonly(cls, "start", [](const R& r) { return r.start; },
@@ -150,6 +162,7 @@ void bind_close_approach_report(nb::module_& m) {
     nb::dict out;
     out["satellites"] = c.targets;
     out["shell_pairs"] = c.shell_pairs;
+    out["identical_pairs"] = c.identical_pairs;
     out["filter_visits"] = c.visits;
     out["candidate_pairs"] = c.candidate_pairs;
     out["candidate_intervals"] = c.candidate_intervals;
@@ -158,9 +171,10 @@ void bind_close_approach_report(nb::module_& m) {
     return out;
   },
       "How many satellites, pairs, candidates and local minima each stage of the "
-      "screening kept, or None for a report not made by a screening.");
+      "screening kept (identical_pairs: pairs on one trajectory, never screened), or None for a report not made by a screening.");
   def_method(cls, "to_numpy", &report_records, {}, kToNumpyDoc);
   def_method(cls, "to_pandas", &report_frame, {}, kToPandasDoc);
+  bind_approach_assessment(cls);
 }
 
 }  // namespace qv::py

@@ -19,7 +19,7 @@ constexpr std::size_t kBlock = 512;
 
 Status check_field_of_view(double angular_threshold, ReferenceFrame frame) {
   if (frame != ReferenceFrame::TEME && frame != ReferenceFrame::J2000) {
-    return fail(kFieldOfViewFrameMessage, ErrorKind::InvalidValue);
+    return fail(kFieldOfViewFrameMessage, ErrorKind::MalformedInput);
   }
   if (!(angular_threshold >= 0.0 && angular_threshold <= 180.0)) {
     return fail("the cone's half-angle must be a number of degrees from 0 to 180 (got " +
@@ -37,7 +37,7 @@ Result<FieldOfViewReport> get_field_of_view_report(const Observatory& site, cons
   Result<CartesianVector> site_pos = site_position(site.location(), day);
   if (!site_pos.ok()) return fail(site_pos.message(), ErrorKind::InternalFault);
   Result<double> theta = epoch.to_fk5_greenwich_angle();
-  if (!theta.ok()) return fail(theta.message(), ErrorKind::InternalFault);
+  if (!theta.ok()) return fail(theta.message(), ErrorKind::MalformedInput);
   const std::array<double, 3> p = site_pos->to_array();
   std::array<double, 3> llh{};
   saal::XYZToLLH(p.data(), llh.data(), *theta);
