@@ -115,9 +115,10 @@ def test_other_frames_are_refused(frame):
     with pytest.raises(ValueError, match=message) as info:
         SITE.get_field_of_view_report(EPOCH, pointing_at("GEO"), 5.0, sats(), frame)
     assert type(info.value) is quorvane.MalformedInputFault
-    with pytest.raises(ValueError, match=message):
+    with pytest.raises(ValueError, match=message) as made:
         FieldOfViewReport(EPOCH, CartesianVector(1.0, 2.0, 3.0), TopocentricElements(1.0, 2.0),
                           5.0, frame)
+    assert type(made.value) is quorvane.MalformedInputFault
 
 
 def test_candidate_class_is_in_no_module():

@@ -202,8 +202,12 @@ Result<std::optional<std::vector<HorizonAccess>>> search_tables(
     margins.push_back(v->elements.elevation - min_elevation);
     rates.push_back(rate_of(*v));
   }
-  return find_accesses(search, days, margins, rates, view, satellite.satellite_id(),
-                       site.satellite_id());
+  auto found = find_accesses(search, days, margins, rates, view, satellite.satellite_id(),
+                             site.satellite_id());
+  if (found) {
+    for (HorizonAccess& access : *found) access.satellite_norad_id = satellite.norad_id();
+  }
+  return found;
 }
 
 }  // namespace

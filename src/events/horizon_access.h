@@ -12,6 +12,7 @@
 // within 3e-7 s for LEO and MEO, 2e-4 s for a GEO near its mean elevation.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,6 +36,10 @@ struct HorizonAccess {
   std::string satellite_id;
   std::string observatory_id;
   HorizonState culmination;  // the view at the highest point
+  // The satellite's catalogue number and name, for people reading a report
+  // (a table search knows the number only).
+  std::int32_t satellite_norad_id = kNoNoradId;
+  std::optional<std::string> satellite_name;
 };
 
 struct HorizonAccessReport {

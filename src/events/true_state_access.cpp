@@ -217,6 +217,12 @@ std::optional<std::vector<HorizonAccess>> true_state_accesses(const Satellite& s
     found = find_accesses(sweep.search, days, margins, rates, view, satellite.id(), site.id(),
                           ranges, &dips);
   }
+  if (found) {
+    for (HorizonAccess& access : *found) {
+      access.satellite_norad_id = satellite.norad_id();
+      access.satellite_name = satellite.name();
+    }
+  }
   // The buffers serve the next member on this thread; a sweep near the
   // sampling limit would otherwise hold a gigabyte per thread for good.
   if (margins.capacity() > kKeptSamples) {
