@@ -29,8 +29,7 @@ system-deps:
 
 $(VENV)/.requirements: requirements-dev.txt | system-deps
 	test -x $(PY) || $(PYTHON) -m venv $(VENV)
-	$(PY) -m pip install -q --upgrade pip
-	$(PY) -m pip install -q -r requirements-dev.txt
+	$(PY) -m pip install -q --require-hashes --no-deps -r requirements-dev.txt
 	touch $@
 
 # A self-contained wheel: auditwheel copies the shared libraries it needs

@@ -171,6 +171,18 @@ def test_epoch_forms_give_the_same_states(epochs):
     np.testing.assert_allclose(states, expected, rtol=0, atol=1e-8)
 
 
+def test_zone_aware_pandas_times_are_read_as_utc():
+    pd = pytest.importorskip("pandas")
+    expected, _ = propagate(tles(), np.array(INSTANT_DAYS))
+    utc = pd.DatetimeIndex(INSTANTS.astype("datetime64[ns]")).tz_localize("UTC")
+    for epochs in (utc, utc.tz_convert("America/Denver"), pd.Series(utc.tz_convert("Asia/Tokyo"))):
+        states, _ = propagate(tles(), epochs)
+        np.testing.assert_allclose(states, expected, rtol=0, atol=1e-8)
+    for naive in (utc.tz_localize(None), pd.Series(utc.tz_localize(None))):
+        with pytest.raises(ValueError, match="without a time zone"):
+            propagate(tles(), naive)
+
+
 def test_datetimes_before_1970_and_between_days():
     at = np.array(["1969-12-31T23:59:59.250", "2024-01-01T12:00:00.000"], dtype="datetime64[ms]")
     days = [7306.0 - 0.75 / 86400.0, DAY0]  # 1970-01-01 is day 1 + 20 * 365 + 5 leap days
@@ -229,6 +241,9 @@ BAD_INPUT = [
     ("epochs", np.zeros((3, 1)), ValueError, "1-D array"),
     ("epochs", np.float64(DAY0), ValueError, "1-D array"),
     ("epochs", np.arange(3), TypeError, "dtype int64"),
+    ("epochs", np.array([DAY0], dtype=np.float32), ValueError,
+     "float32 cannot hold day counts to a microsecond; pass float64 .* or datetime64"),
+    ("epochs", [np.float16(DAY0 / 8)], ValueError, "float16 cannot hold"),
     ("epochs", np.array(["a", "b"]), TypeError, "dtype <U1"),
     ("epochs", "27029.5", TypeError, "got str"),
     ("epochs", np.array([DAY0, np.nan]), ValueError, "epoch 1 is not a finite number"),
@@ -261,6 +276,17 @@ def test_bad_input_raises_and_writes_nothing(argument, value, error, message):
     arguments[argument] = value
     with pytest.raises(error, match=message):
         propagate(**arguments)
+
+
+def test_results_beyond_the_allocation_limit_need_out_arrays():
+    # 2**26 states is the documented limit: 2**13 satellites at one epoch
+    # more than 2**13 are refused before anything is allocated.
+    satellites = tles()[:1] * 2**13
+    days = DAY0 + np.arange(2**13 + 1) / 1440.0
+    with pytest.raises(ValueError, match=r"67117056 states .*out=\(states, errors\).*chunks"):
+        propagate(satellites, days)
+    states, errors = propagate(satellites[:2], days[:4], out=np.empty((2, 4, 6)))
+    assert states.shape == (2, 4, 6) and not errors.any()
 
 
 def test_read_only_out_and_refused_call_leave_the_array_untouched():

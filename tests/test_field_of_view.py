@@ -5,6 +5,7 @@ import numpy as np
 import pytest
 from sgp4.api import WGS72, Satrec
 
+import quorvane
 from quorvane._quorvane.bodies import Constellation, Observatory, Satellite
 from quorvane._quorvane.elements import CartesianVector, TLE, TopocentricElements
 from quorvane._quorvane.enums import ReferenceFrame, TimeSystem
@@ -107,7 +108,7 @@ def test_other_frames_are_a_fault(frame):
     message = r"^FieldOfViewReport only supports J2000 and TEME reference frames\.$"
     with pytest.raises(BaseException, match=message) as info:
         SITE.get_field_of_view_report(EPOCH, pointing_at("GEO"), 5.0, sats(), frame)
-    assert not isinstance(info.value, Exception)
+    assert type(info.value) is quorvane.MalformedInputFault
     with pytest.raises(BaseException, match=message):
         FieldOfViewReport(EPOCH, CartesianVector(1.0, 2.0, 3.0), TopocentricElements(1.0, 2.0),
                           5.0, frame)

@@ -201,8 +201,21 @@ def reference_windows(orbit, site, start, days, min_el):
     windows = []
     for (t0, r0), (t1, r1) in zip(crossings, crossings[1:]):
         if r0 and not r1:
-            windows.append((t0, t1))
+            windows.append((t0, t1) + culmination(elevation, grid, f_grid, t0, t1))
     return windows
+
+
+def culmination(elevation, grid, f_grid, t0, t1):
+    """Time and elevation above min_el of the highest point in [t0, t1]: the
+    best 1 s sample, then golden sections over the seconds around it."""
+    inside = (grid > t0) & (grid < t1)
+    best = grid[inside][np.argmax(f_grid[inside])]
+    lo, hi = max(t0, best - 1.0), min(t1, best + 1.0)
+    g = (math.sqrt(5) - 1) / 2
+    while hi - lo > 1e-6:
+        a, b = hi - g * (hi - lo), lo + g * (hi - lo)
+        lo, hi = (lo, b) if elevation(a)[0] > elevation(b)[0] else (a, hi)
+    return 0.5 * (lo + hi), elevation(0.5 * (lo + hi))[0]
 
 
 CASES = {
@@ -244,7 +257,15 @@ def test_access_windows_against_direct_sgp4(case, min_duration):
     tolerance = 1e-3 if case == "GEO" else 1e-5
     assert len(got) == len(want)
     for g, w in zip(got, want):
-        assert g == pytest.approx(w, abs=tolerance)
+        assert g == pytest.approx(w[:2], abs=tolerance)
+    # The highest point: its elevation to rounding; its time to 10 ms, except
+    # for the GEO, whose elevation changes by 1e-9 deg in a minute near the top.
+    for a, w in zip(report.accesses, want):
+        top = a.culmination
+        assert top.elevation - min_el == pytest.approx(w[3], abs=1e-8)
+        assert top.elevation >= max(a.start.elevation, a.end.elevation)
+        if case != "GEO":
+            assert (top.epoch.days_since_1950 - DAY0) * 86400 == pytest.approx(w[2], abs=0.01)
 
 
 # ---- a whole constellation against one site --------------------------------

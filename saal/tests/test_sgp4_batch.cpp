@@ -291,3 +291,68 @@ TEST(sgp4_batch_kernels_for_both_instruction_sets_agree) {
     agree(a);
   }
 }
+
+namespace {
+
+// The bits of one entry's state and code.
+bool same_bits(const Soa& a, std::size_t i, const Soa& b, std::size_t j) {
+  return a.errors[i] == b.errors[j] && a.x[i] == b.x[j] && a.y[i] == b.y[j] && a.z[i] == b.z[j] &&
+         a.vx[i] == b.vx[j] && a.vy[i] == b.vy[j] && a.vz[i] == b.vz[j];
+}
+
+Soa propagate_set(const std::vector<Key>& keys, double day) {
+  Soa s(keys.size());
+  const Key set = saal::Sgp4BatchSetCreate(static_cast<int>(keys.size()), keys.data());
+  CHECK(set > 0);
+  saal::Sgp4BatchSetPropDs50Utc(set, s.x.data(), s.y.data(), s.z.data(), s.vx.data(),
+                                s.vy.data(), s.vz.data(), s.errors.data(), day);
+  saal::Sgp4BatchSetRemove(set);
+  return s;
+}
+
+}  // namespace
+
+TEST(sgp4_batch_state_does_not_depend_on_lane_or_neighbours) {
+  // Each satellite alone, among all the others in several orders and
+  // counts (so in other lanes, next to satellites that need other stages,
+  // more Kepler steps or the full short-period sines), and by the
+  // many-times path: the same bits every way.
+  saal::SetAllKeyMode(1);
+  std::vector<Key> keys;
+  double last_epoch = 0.0;
+  for (const auto& set : kSets) {
+    const Loaded sat = load(set[0], set[1]);
+    keys.push_back(sat.key);
+    last_epoch = sat.epoch;
+  }
+  const double degenerate = last_epoch - 1578.0 / 1440.0;  // 29141's large corrections
+  for (double day : {20000.3, 20251.1, 20620.5, last_epoch + 0.1, degenerate}) {
+    std::vector<Soa> alone;
+    for (Key key : keys) alone.push_back(propagate_set({key}, day));
+    for (int count : {5, 37, 70}) {
+      std::vector<Key> mixed;
+      std::vector<std::size_t> which;
+      for (int j = 0; j < count; ++j) {
+        const std::size_t pick = (static_cast<std::size_t>(j) * 7 + count) % keys.size();
+        mixed.push_back(keys[pick]);
+        which.push_back(pick);
+      }
+      const Soa together = propagate_set(mixed, day);
+      for (std::size_t j = 0; j < mixed.size(); ++j) {
+        CHECK(same_bits(together, j, alone[which[j]], 0));
+      }
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      Soa times(3);
+      const double days[3] = {day - 0.3, day, day + 0.2};
+      saal::Sgp4PropDs50UtcBatch(keys[i], 3, days, times.x.data(), times.y.data(),
+                                 times.z.data(), times.vx.data(), times.vy.data(),
+                                 times.vz.data(), times.errors.data());
+      CHECK(same_bits(times, 1, alone[i], 0));
+    }
+  }
+  for (Key key : keys) {
+    saal::Sgp4RemoveSat(key);
+    saal::TleRemoveSat(key);
+  }
+}

@@ -2,10 +2,11 @@
 // as a Keplerian state with a force model and loaded into the layer's
 // element-set table under a key the object owns (removed when it goes).
 //
-// Returned failures are Result errors. Violated invariants (the layer cannot
-// read or write lines it should, a copy cannot be loaded, an unknown element
-// type or classification) throw TleFault, which the Python boundary raises
-// as InternalFault.
+// Returned failures are Result errors; text the layer cannot read, or with an
+// unknown element type or classification, is malformed input
+// (MalformedInputFault). Violated invariants (the layer cannot write lines it
+// should, a copy cannot be loaded) throw TleFault, which the Python boundary
+// raises as InternalFault.
 #pragma once
 
 #include <array>
@@ -51,6 +52,11 @@ class TLE {
 
   // Parses two element lines (a fresh UUID, no name) and loads the set.
   static Result<TLE> parse(const std::string& line_1, const std::string& line_2);
+  // Loads the set of the layer's element array and text (the classification
+  // letter, then the designator), at the precision of their numbers: what
+  // parsed lines give, or another format's values that lines would round.
+  static Result<TLE> from_element_array(const ElementArray& xa, const std::string& xs,
+                                        std::optional<std::string> name = std::nullopt);
   // With `line_3`, `line_1` is the title line that gives the name.
   static Result<TLE> from_lines(const std::string& line_1, const std::string& line_2,
                                 const std::optional<std::string>& line_3);

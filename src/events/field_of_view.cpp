@@ -27,9 +27,9 @@ Result<FieldOfViewReport> get_field_of_view_report(const Observatory& site, cons
   const double day = epoch.days_since_1950;
   Result<CartesianVector> site_pos = site_position(site.location(), day);
   if (!site_pos.ok()) return fail(site_pos.message(), ErrorKind::InternalFault);
-  if (!field_of_view_frame(frame)) return fail(kFieldOfViewFrameMessage, ErrorKind::InternalFault);
+  if (!field_of_view_frame(frame)) return fail(kFieldOfViewFrameMessage, ErrorKind::MalformedInput);
   Result<double> theta = epoch.to_fk5_greenwich_angle();
-  if (!theta.ok()) return fail(theta.message(), ErrorKind::InternalFault);
+  if (!theta.ok()) return fail(theta.message(), ErrorKind::MalformedInput);
   const std::array<double, 3> p = site_pos->to_array();
   std::array<double, 3> llh{};
   saal::XYZToLLH(p.data(), llh.data(), *theta);

@@ -13,7 +13,7 @@ void bind_field_of_view_report(nb::module_& m) {
       cls,
       [](Epoch epoch, CartesianVector sensor_position, TopocentricElements sensor_direction,
          double fov_angle, ReferenceFrame reference_frame) {
-        if (!field_of_view_frame(reference_frame)) throw InternalFault(kFieldOfViewFrameMessage);
+        if (!field_of_view_frame(reference_frame)) throw MalformedInputFault(kFieldOfViewFrameMessage);
         return R{epoch, sensor_position, sensor_direction, fov_angle, {}, reference_frame};
       },
       {"epoch", "sensor_position", "sensor_direction", "fov_angle", "reference_frame"},

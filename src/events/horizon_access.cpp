@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "elements/ephemeris.h"
+#include "events/culmination.h"
 #include "lib/worker_pool.h"
 
 namespace qv {
@@ -101,10 +102,17 @@ std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& s,
   const double first = margins[0];
   std::vector<HorizonAccess> accesses;
   std::optional<HorizonState> open;
+  // The samples of the window open so far, from its start.
+  std::vector<ElevationSample> window;
+  const auto close = [&](const HorizonState& end) {
+    HorizonState top = find_culmination(window, *open, end, s.system, view);
+    accesses.push_back({*open, end, satellite_id, observatory_id, std::move(top)});
+  };
   const bool up_at_start = !std::signbit(first);
   if (up_at_start) {
     open = view(days[0], s.system);
     if (!open) return std::nullopt;
+    window.push_back({days[0], first});
   }
   bool seen_crossing = false;
   double prev = first;
@@ -119,20 +127,22 @@ std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& s,
         open.reset();  // an unknown edge: no window is paired across it
       } else if (!std::signbit(current)) {
         open = crossing;
+        // The crossing stands at the threshold: margin zero in any measure.
+        window.assign(1, {crossing->epoch.days_since_1950, 0.0});
       } else if (open) {
         Result<double> length = crossing->epoch.days_since(open->epoch);
         if (length.ok() && *length >= s.min_duration_days) {
-          accesses.push_back({*open, *crossing, satellite_id, observatory_id});
+          window.push_back({crossing->epoch.days_since_1950, 0.0});
+          close(*crossing);
         }
         open.reset();
       }
     }
+    if (open && !std::signbit(current)) window.push_back({days[k], current});
     prev = current;
   }
   if (up_at_start && !seen_crossing && margins.size() == days.size()) {
-    if (std::optional<HorizonState> end_view = view(days.back(), s.system)) {
-      accesses.push_back({*open, *end_view, satellite_id, observatory_id});
-    }
+    if (std::optional<HorizonState> end_view = view(days.back(), s.system)) close(*end_view);
   }
   return accesses;
 }

@@ -34,6 +34,7 @@ struct HorizonAccess {
   HorizonState end;
   std::string satellite_id;
   std::string observatory_id;
+  HorizonState culmination;  // the view at the highest point
 };
 
 struct HorizonAccessReport {
@@ -71,8 +72,8 @@ std::vector<double> sweep_days(const AccessSearch& search, double step_days);
 // second (both seed each crossing; rates may be empty); the sweep ends with
 // the margins (at the first sample without a state). None
 // when there is no margin at the start. `view` gives exact views (the start,
-// the end and the crossings). A window still open at the end is not
-// reported; one open all along is reported from start to end.
+// the end, the crossings and the culminations). A window still open at the
+// end is not reported; one open all along is reported from start to end.
 std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& search,
                                                         const std::vector<double>& days,
                                                         const std::vector<double>& margins,

@@ -59,13 +59,18 @@ void bind_horizon_access(nb::module_& m) {
   using A = HorizonAccess;
   auto cls = add_class<A>(m, "HorizonAccess",
       "One window in which a satellite stands at or above a minimum elevation from a "
-      "ground site: the horizon views at its start and end.");
+      "ground site: the horizon views at its start, its highest point and its end.");
   def_property(
       cls, "start", [](const A& a) { return a.start; }, [](A& a, HorizonState s) { a.start = s; },
       "The view at the start of the window.");
   def_property(
       cls, "end", [](const A& a) { return a.end; }, [](A& a, HorizonState s) { a.end = s; },
       "The view at the end of the window.");
+  def_property(
+      cls, "culmination", [](const A& a) { return a.culmination; },
+      [](A& a, HorizonState s) { a.culmination = s; },
+      "The view at the highest point of the window, its epoch the time of that point "
+      "(the window's start or end when the elevation is highest there).");
   def_readonly(cls, "satellite_id", [](const A& a) { return a.satellite_id; },
       "Identifier of the satellite.");
   def_readonly(cls, "observatory_id", [](const A& a) { return a.observatory_id; },

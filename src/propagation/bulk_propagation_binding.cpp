@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,10 @@ constexpr const char* kPropagateDoc = R"(Propagate many satellites with SGP4 int
 
 satellites: a Constellation or a TLECatalog (rows in the order of its
     keys()), or a sequence of TLE or Satellite objects; not empty.
-epochs: days since 1950 UTC as a 1-D float array, a 1-D datetime64 array,
-    or a sequence of Epoch (day counts read as UTC, as every SGP4 call does).
+epochs: days since 1950 UTC as a 1-D float64 array, a 1-D datetime64
+    array, zone-aware pandas times (turned to UTC), or a sequence of Epoch
+    (day counts read as UTC, as every SGP4 call does). float32 days and
+    naive pandas times are refused.
 zipped: False for every satellite at every epoch, states of shape
     (n_satellites, n_epochs, 6); True for satellite k at epoch k, shape
     (n, 6), which needs as many epochs as satellites.
@@ -33,10 +36,13 @@ frame: ReferenceFrame of the states (TEME, J2000, EFG or ECR), turned as
     CartesianState.to_frame turns a state, with one rotation per epoch.
 out: an array to write the states into (float64, C-contiguous, of the
     result's shape), or a pair (states, errors) of such arrays, errors uint8.
+    Without it a call allocates at most 2**26 states; larger results need
+    out= arrays (numpy.memmap for results beyond memory) or chunks.
 
 Returns (states, errors): position km and velocity km/s (x, y, z, vx, vy,
 vz), and a uint8 code per state. The work runs on the worker pool without
-the interpreter lock. Failed states are NaN with a non-zero code:
+the interpreter lock. Failed states are NaN with a non-zero code, the
+failure single-satellite propagation reports for that state:
     0 success
     1 mean eccentricity out of range      2 mean motion not positive
     3 perturbed eccentricity out of range 4 negative semi-latus rectum
@@ -182,9 +188,37 @@ std::vector<double> array_days(nb::object array) {
                    "expected float days since 1950 or datetime64 values, got dtype " +
                        text_of(array.attr("dtype")));
   }
+  // float32 holds today's day counts to about 2 ms at best and quantises
+  // them by tens of seconds; only float64 (or wider) keeps microseconds.
+  if (nb::cast<std::size_t>(array.attr("dtype").attr("itemsize")) < sizeof(double)) {
+    raise_argument(PyExc_ValueError, "epochs",
+                   "dtype " + text_of(array.attr("dtype")) +
+                       " cannot hold day counts to a microsecond; pass float64 days since 1950 "
+                       "or datetime64 values");
+  }
   nb::object floats = numpy_module().attr("ascontiguousarray")(array, "float64");
   auto view = nb::cast<nb::ndarray<const double, nb::ndim<1>, nb::c_contig>>(floats);
   return std::vector<double>(view.data(), view.data() + view.shape(0));
+}
+
+// pandas times (a DatetimeIndex or a Series): zone-aware ones as UTC
+// datetime64; naive ones are refused, since nothing says which zone they
+// are in. Anything else is left to the other readers (nullopt).
+std::optional<nb::object> pandas_utc_times(nb::handle epochs) {
+  if (!nb::hasattr(epochs, "dtype")) return std::nullopt;
+  nb::object dtype = epochs.attr("dtype");
+  const std::string module = nb::cast<std::string>(epochs.type().attr("__module__"));
+  if (module.rfind("pandas", 0) != 0) return std::nullopt;
+  if (nb::hasattr(dtype, "tz")) {
+    nb::object times = nb::hasattr(epochs, "dt") ? nb::object(epochs.attr("dt")) : nb::borrow(epochs);
+    return numpy_module().attr("asarray")(times.attr("tz_convert")(nb::none()));
+  }
+  if (nb::hasattr(dtype, "kind") && nb::cast<std::string>(dtype.attr("kind")) == "M") {
+    raise_argument(PyExc_ValueError, "epochs",
+                   "pandas times without a time zone are ambiguous; give them one first "
+                   "(for UTC times, .tz_localize('UTC'))");
+  }
+  return std::nullopt;
 }
 
 std::vector<double> epoch_days(nb::handle epochs) {
@@ -192,6 +226,7 @@ std::vector<double> epoch_days(nb::handle epochs) {
   if (nb::isinstance(epochs, np.attr("ndarray"))) return array_days(nb::borrow(epochs));
   // A NumPy scalar is an array of no dimensions, refused as such.
   if (nb::isinstance(epochs, np.attr("generic"))) return array_days(np.attr("asarray")(epochs));
+  if (const std::optional<nb::object> utc = pandas_utc_times(epochs)) return array_days(*utc);
   if (nb::isinstance<nb::str>(epochs) || nb::isinstance<nb::bytes>(epochs) ||
       !PySequence_Check(epochs.ptr())) {
     raise_argument(PyExc_TypeError, "epochs",
@@ -287,6 +322,7 @@ Outputs outputs(nb::handle out, const std::vector<std::size_t>& leading) {
     errors = out[1];
   }
   if (out.is_none()) {
+    unwrap(bulk::check_allocation(entries));
     auto fresh = new_array<double>(shape, "float64");
     o.state_data = fresh.data;
     o.states = std::move(fresh.array);

@@ -7,6 +7,7 @@ from . import (
     astro_func_interface as astro_func_interface,
     bodies as bodies,
     catalogs as catalogs,
+    conjunction as conjunction,
     elements as elements,
     enums as enums,
     estimation as estimation,

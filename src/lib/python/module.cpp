@@ -86,6 +86,8 @@ static void build_module(nb::module_& m) {
        "import sys; sys.modules['quorvane._quorvane.estimation'] = estimation"},
       {"exceptions", register_exceptions_module,
        "import sys; sys.modules['quorvane._quorvane.exceptions'] = exceptions"},
+      {"conjunction", register_conjunction_module,
+       "import sys; sys.modules['quorvane._quorvane.conjunction'] = conjunction"},
   };
   for (const Submodule& sub : kSubmodules) add_submodule(m, sub.name, sub.fill, sub.alias_statement);
   add_bulk_propagation(m);

@@ -1,4 +1,4 @@
-// Fillers of the twelve submodules, each defined beside the classes it adds.
+// Fillers of the thirteen submodules, each defined beside the classes it adds.
 #pragma once
 
 #include <nanobind/nanobind.h>
@@ -17,5 +17,6 @@ void register_bodies_module(nanobind::module_& m);
 void register_events_module(nanobind::module_& m);
 void register_estimation_module(nanobind::module_& m);
 void register_exceptions_module(nanobind::module_& m);
+void register_conjunction_module(nanobind::module_& m);
 
 }  // namespace qv::py
