@@ -234,7 +234,7 @@ class PositionedSatellites {
 CloseApproachReport merged_report(const Epoch& start, const Epoch& end, double threshold_km,
                                   const std::vector<Record>& records, nb::handle catalog) {
   // Counts are per block and not additive: the merged report has none.
-  CloseApproachReport report{{}, start, end, threshold_km, std::nullopt};
+  CloseApproachReport report{{}, start, end, threshold_km, std::nullopt, nullptr, std::nullopt};
   PositionedSatellites satellites(catalog);
   std::vector<std::pair<const Satellite*, const Satellite*>> sides;
   for (const auto& [primary, secondary, day, distance] : records) {
