@@ -132,10 +132,10 @@ def test_covariance_not_positive_definite_is_repaired_and_flagged():
     r1, v1, r2, v2 = [7000.0, 0, 0], [0, 7.5, 0], [7000.0, 0, 0.01], [0, 0, 7.5]
     good = np.diag([0.01, 0.01, 0.01])
     bad = np.diag([0.01, -0.02, -0.02])
-    p, flags = collision_probability(r1, v1, good, r2, v2, bad, 0.01, return_details=True)
+    p, flags, _, _ = collision_probability(r1, v1, good, r2, v2, bad, 0.01, return_details=True)
     assert math.isfinite(p) and 0 < p <= 1
     assert flags & ConjunctionFlag.COVARIANCE_REPAIRED
-    _, clean = collision_probability(r1, v1, good, r2, v2, good, 0.01, return_details=True)
+    _, clean, _, _ = collision_probability(r1, v1, good, r2, v2, good, 0.01, return_details=True)
     assert clean == 0
 
 

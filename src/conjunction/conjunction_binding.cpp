@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "conjunction/collision_probability.h"
+#include "conjunction/encounter_check.h"
+#include "conjunction/max_probability.h"
+#include "conjunction/monte_carlo.h"
 #include "lib/python/binding.h"
 #include "lib/python/numpy_arrays.h"
 
@@ -66,6 +70,14 @@ Outputs new_outputs(std::size_t count) {
   return {new_array<double>({count}, "float64"), new_array<std::uint32_t>({count}, "uint32")};
 }
 
+// A new (n,) array of `dtype` holding field(found[i]) for each item.
+template <class T, class Item, class Field>
+nb::object column(const std::vector<Item>& found, const char* dtype, Field field) {
+  NewArray<T> out = new_array<T>({found.size()}, dtype);
+  for (std::size_t i = 0; i < found.size(); ++i) out.data[i] = field(found[i]);
+  return out.array;
+}
+
 constexpr const char* kEncounterDoc =
     R"(Short-encounter probabilities of n conjunctions (see
 quorvane.conjunction.collision_probability, which broadcasts into these
@@ -77,6 +89,24 @@ constexpr const char* kPlaneDoc =
     R"(Encounter-plane probabilities of n cases (see
 quorvane.conjunction.collision_probability_2d): float64 C-contiguous arrays
 of shape (n,). Returns (probability float64 (n,), flags uint32 (n,)).)";
+
+constexpr const char* kMaxDoc =
+    R"(Largest circle probabilities of n conjunctions (see
+quorvane.conjunction.max_collision_probability): arrays as for
+encounter_probabilities; known1 / known2 tell whether cov1 / cov2 are given.
+Returns (probability, covariance_scale, added_sigma, flags), arrays (n,).)";
+
+constexpr const char* kCheckDoc =
+    R"(Short-encounter usage checks of n conjunctions (see
+quorvane.conjunction.encounter_check): arrays as for
+encounter_probabilities. Returns (flags, duration, linear_span,
+relative_speed), arrays (n,).)";
+
+constexpr const char* kMonteCarloDoc =
+    R"(Monte Carlo probabilities of n conjunctions (see
+quorvane.conjunction.collision_probability): arrays as for
+encounter_probabilities, half_window (n,) seconds. Returns (probability,
+low, high, hits, flags), arrays (n,).)";
 
 }  // namespace
 
@@ -114,6 +144,61 @@ void bind_conjunction_functions(nb::module_& m) {
       },
       {"miss_x", "miss_y", "sigma_x", "sigma_y", "correlation", "hard_body_radius", "shape"},
       kPlaneDoc);
+  def_function(
+      m, "max_probabilities",
+      [](nb::object r1, nb::object v1, nb::object cov1, nb::object r2, nb::object v2,
+         nb::object cov2, nb::object hard_body_radius, bool known1, bool known2) {
+        const ConjunctionBatch batch =
+            conjunction_batch(r1, v1, cov1, r2, v2, cov2, hard_body_radius);
+        std::vector<conjunction::MaxProbability> found(batch.count);
+        unwrap(conjunction::max_probabilities(batch, known1, known2, found.data()));
+        using Found = conjunction::MaxProbability;
+        return nb::make_tuple(
+            column<double>(found, "float64", [](const Found& f) { return f.probability; }),
+            column<double>(found, "float64", [](const Found& f) { return f.covariance_scale; }),
+            column<double>(found, "float64", [](const Found& f) { return f.added_sigma; }),
+            column<std::uint32_t>(found, "uint32", [](const Found& f) { return f.flags; }));
+      },
+      {"r1", "v1", "cov1", "r2", "v2", "cov2", "hard_body_radius", "known1", "known2"}, kMaxDoc);
+  def_function(
+      m, "encounter_checks",
+      [](nb::object r1, nb::object v1, nb::object cov1, nb::object r2, nb::object v2,
+         nb::object cov2, nb::object hard_body_radius) {
+        const ConjunctionBatch batch =
+            conjunction_batch(r1, v1, cov1, r2, v2, cov2, hard_body_radius);
+        std::vector<conjunction::EncounterCheck> found(batch.count);
+        unwrap(conjunction::check_encounters(batch, found.data()));
+        using Found = conjunction::EncounterCheck;
+        return nb::make_tuple(
+            column<std::uint32_t>(found, "uint32", [](const Found& f) { return f.flags; }),
+            column<double>(found, "float64", [](const Found& f) { return f.duration_s; }),
+            column<double>(found, "float64", [](const Found& f) { return f.linear_span_s; }),
+            column<double>(found, "float64",
+                           [](const Found& f) { return f.relative_speed_km_s; }));
+      },
+      {"r1", "v1", "cov1", "r2", "v2", "cov2", "hard_body_radius"}, kCheckDoc);
+  def_function(
+      m, "monte_carlo_probabilities",
+      [](nb::object r1, nb::object v1, nb::object cov1, nb::object r2, nb::object v2,
+         nb::object cov2, nb::object hard_body_radius, nb::object half_window,
+         std::uint64_t samples, std::uint64_t seed) {
+        const ConjunctionBatch batch =
+            conjunction_batch(r1, v1, cov1, r2, v2, cov2, hard_body_radius);
+        const double* window = float_data(half_window, "half_window", batch.count);
+        std::vector<conjunction::MonteCarloResult> found(batch.count);
+        unwrap(conjunction::monte_carlo_probabilities(batch, window, {samples, seed},
+                                                      found.data()));
+        using Found = conjunction::MonteCarloResult;
+        return nb::make_tuple(
+            column<double>(found, "float64", [](const Found& f) { return f.probability; }),
+            column<double>(found, "float64", [](const Found& f) { return f.low; }),
+            column<double>(found, "float64", [](const Found& f) { return f.high; }),
+            column<std::uint64_t>(found, "uint64", [](const Found& f) { return f.hits; }),
+            column<std::uint32_t>(found, "uint32", [](const Found& f) { return f.flags; }));
+      },
+      {"r1", "v1", "cov1", "r2", "v2", "cov2", "hard_body_radius", "half_window", "samples",
+       "seed"},
+      kMonteCarloDoc);
 }
 
 }  // namespace qv::py

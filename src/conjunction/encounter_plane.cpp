@@ -1,8 +1,11 @@
 #include "conjunction/encounter_plane.h"
 
+#include "conjunction/erfcx_table.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,18 +24,42 @@ struct Scaled {
   double log_scale;
 };
 
-// exp(u^2) erfc(u) for u >= 3. Below 25, erfc has not underflowed and the
-// rounding of u^2 costs at most 7e-14 relative; above, the asymptotic series
-// has reached 1e-15 by its seventh term.
-double scaled_erfc(double u) {
-  if (u < 25.0) return std::exp(u * u) * std::erfc(u);
-  const double q = 0.5 / (u * u);
-  double term = 1.0, sum = 1.0;
-  for (int k = 1; k <= 7; ++k) {
-    term *= -(2 * k - 1) * q;
-    sum += term;
+// erfcx(x) = exp(x^2) erfc(x) for x >= 0: Chebyshev pieces to 26 (2.5e-16
+// relative), the asymptotic series beyond (below 1e-15 by its seventh term).
+double scaled_erfc(double x) {
+  using erfcx_table::kPieces;
+  if (x >= 26.0) {
+    const double q = 0.5 / (x * x);
+    double term = 1.0, sum = 1.0;
+    for (int k = 1; k <= 7; ++k) {
+      term *= -(2 * k - 1) * q;
+      sum += term;
+    }
+    return sum * kInvSqrtPi / x;
   }
-  return sum * kInvSqrtPi / u;
+  // Pieces are half-unit wide below 3, one unit to 6, wider beyond.
+  std::size_t i = x < 3.0 ? static_cast<std::size_t>(2.0 * x)
+                          : x < 6.0 ? 6 + static_cast<std::size_t>(x - 3.0) : 9;
+  while (x >= kPieces[i].upper) ++i;
+  const auto& piece = kPieces[i];
+  const double t = (2.0 * x - piece.lower - piece.upper) / (piece.upper - piece.lower);
+  double b1 = 0.0, b2 = 0.0;
+  for (int k = piece.count - 1; k >= 1; --k) {
+    const double b0 = 2.0 * t * b1 - b2 + piece.coefficients[k];
+    b2 = b1;
+    b1 = b0;
+  }
+  return t * b1 - b2 + piece.coefficients[0];
+}
+
+// exp(-x^2) with x^2 split exactly into a rounded square and its error.
+double gaussian(double x) {
+  const double square = x * x, error = std::fma(x, x, -square);
+  return std::exp(-square) * (1.0 - error);
+}
+
+double complementary_error(double x) {
+  return x >= 0.0 ? gaussian(x) * scaled_erfc(x) : 2.0 - gaussian(x) * scaled_erfc(-x);
 }
 
 // Mass of the normal distribution N(mean, sigma^2) on [-half, half], for
@@ -53,7 +80,7 @@ Scaled interval_mass(double half, double mean, double sigma) {
     return {2.0 * d * kInvSqrt2Pi * series, -0.5 * c2};
   }
   const double u = (c - d) / kSqrt2, v = (c + d) / kSqrt2;
-  if (u < 3.0) return {0.5 * (std::erfc(u) - std::erfc(v)), 0.0};
+  if (u < 3.0) return {0.5 * (complementary_error(u) - complementary_error(v)), 0.0};
   // erfc(u) - erfc(v) = erfc(u) (1 - exp(-(v^2 - u^2)) erfcx(v) / erfcx(u)),
   // with v^2 - u^2 = 2 c d exactly.
   const double eu = scaled_erfc(u), ev = scaled_erfc(v);
@@ -193,7 +220,7 @@ double circle_probability(const CircleIntegrand& f) {
   // narrowest is the minor axis' edge, sigma_y / R radians wide.
   const double needed = 9.0 * f.radius / f.sy;
   if (!(needed <= kMaxNodes / 2)) return adaptive_circle(f);
-  int nodes = 8;
+  int nodes = 4;
   while (nodes < needed) nodes *= 2;
 
   // Nodes j and n/2 - j share h, so one interval mass serves both.

@@ -274,10 +274,16 @@ std::array<double, 6> TLE::equinoctial_at_epoch() const {
 
 Result<TLE> TLE::new_with_delta_x(const std::vector<double>& delta_x, bool estimate_drag,
                                   bool estimate_srp) const {
+  return new_with_delta_x(equinoctial_at_epoch(), delta_x, estimate_drag, estimate_srp);
+}
+
+Result<TLE> TLE::new_with_delta_x(const std::array<double, 6>& equinoctial,
+                                  const std::vector<double>& delta_x, bool estimate_drag,
+                                  bool estimate_srp) const {
   if (delta_x.size() < 6 || (estimate_drag && delta_x.size() < 7)) {
     throw TleFault("Matrix index out of bounds.");
   }
-  std::array<double, 6> e = equinoctial_at_epoch();
+  std::array<double, 6> e = equinoctial;
   for (std::size_t k = 0; k < 6; ++k) e[k] = delta_x[k] + e[k];
   Fields f = fields_;
   if (estimate_drag) f.force_properties.drag_coefficient += delta_x[6];

@@ -107,6 +107,11 @@ class TLE {
   // The orbit-determination correction step and finite-difference sets.
   Result<TLE> new_with_delta_x(const std::vector<double>& delta_x, bool estimate_drag,
                                bool estimate_srp) const;
+  // The same from this set's equinoctial_at_epoch() worked out once, for
+  // many steps of one set.
+  Result<TLE> new_with_delta_x(const std::array<double, 6>& equinoctial,
+                               const std::vector<double>& delta_x, bool estimate_drag,
+                               bool estimate_srp) const;
   Result<std::vector<std::pair<TLE, double>>> build_perturbed(bool estimate_drag,
                                                                bool estimate_srp) const;
 

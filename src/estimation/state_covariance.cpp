@@ -83,17 +83,14 @@ Matrix6 project_covariance(const double* jacobian, const double* covariance, std
   return symmetric(out);
 }
 
-Result<Matrix6> state_transition(const double* jacobian_t, const double* jacobian_t0) {
+Result<Matrix6> element_covariance(const double* jacobian_t0, const Matrix6& state_covariance) {
   const Eigen::FullPivLU<Mat6> lu(Map6(jacobian_t0, 6, 6));
   if (!lu.isInvertible()) {
     return fail("SGP4's state partials at the element set's epoch are singular",
                 ErrorKind::NoSolution);
   }
-  return to_array(Map6(jacobian_t) * lu.inverse());
-}
-
-Matrix6 transform_covariance(const Matrix6& map, const Matrix6& covariance) {
-  return symmetric(Map6(map.data()) * Map6(covariance.data()) * Map6(map.data()).transpose());
+  const Mat6 inverse = lu.inverse();
+  return symmetric(inverse * Map6(state_covariance.data()) * inverse.transpose());
 }
 
 std::optional<std::string> covariance_fault(const Matrix6& covariance) {

@@ -39,13 +39,11 @@ Matrix6 map_covariance(const FrameMap& map, const Matrix6& covariance);
 // (both row-major); the result is symmetrised.
 Matrix6 project_covariance(const double* jacobian, const double* covariance, std::size_t n);
 
-// SGP4's state transition from t0 to t, Phi = J(t) J(t0)^-1, for 6 x 6
-// partials (row-major) with respect to the same six elements; fails when
-// J(t0) is singular.
-Result<Matrix6> state_transition(const double* jacobian_t, const double* jacobian_t0);
-
-// M C M^T for a 6 x 6 transition `map`, symmetrised.
-Matrix6 transform_covariance(const Matrix6& map, const Matrix6& covariance);
+// The covariance of the six elements that gives `state_covariance` at t0,
+// J(t0)^-1 C J(t0)^-T, for 6 x 6 partials J(t0) (row-major): carried to
+// any t by project_covariance with J(t), it is SGP4's own state transition
+// J(t) J(t0)^-1 applied to C. Fails when J(t0) is singular.
+Result<Matrix6> element_covariance(const double* jacobian_t0, const Matrix6& state_covariance);
 
 // Why `covariance` cannot be used, or none: entries not finite, not
 // symmetric (to 1e-9 of its largest entry), or an eigenvalue below

@@ -15,7 +15,10 @@
 // up to three days later, arrives where the transition built from these
 // partials carries it to within 1e-4 of the change, an error that shrinks
 // in proportion with the change (the change's own non-linearity), so the
-// partials themselves are finer still (tests/test_assessment.py).
+// partials themselves are finer still (tests/test_assessment.py). Forward
+// differences, at half the cost, leave errors of 2e-4 to 4e-4 there (the
+// eccentricity vector of near-circular orbits and the mean motion, whose
+// step grows into an along-track angle, bend too sharply).
 #pragma once
 
 #include <array>

@@ -8,7 +8,7 @@
 namespace qv {
 namespace {
 
-using Orbits = std::unordered_map<std::string, InertialPropagator>;
+using Orbits = std::unordered_map<std::string, TLE::Fields>;
 
 // Where a member appears: approach index and side (0 primary, 1 secondary).
 struct Appearance {
@@ -36,7 +36,9 @@ std::optional<Error> assess_member(const std::string& id, const Orbits& orbits,
     return fail("The covariance of member " + id + " cannot be used: " + *fault,
                 ErrorKind::InvalidValue);
   }
-  const InertialPropagator& propagator = orbit->second;
+  auto set = TLE::construct(orbit->second);
+  if (!set) return fail("Member " + id + ": " + set.message(), ErrorKind::NoSolution);
+  const InertialPropagator propagator = InertialPropagator::from_tle(std::move(set).value());
   const double epoch = propagator.tle().epoch().days_since_1950;
   std::vector<double> days{epoch};
   for (const Appearance& a : appearances) {
@@ -55,18 +57,14 @@ std::optional<Error> assess_member(const std::string& id, const Orbits& orbits,
     if (!map) return map.error();
     at_epoch = map_covariance(*map, *covariance);
   }
+  auto elements = element_covariance((*partials)[0].jacobian.data(), at_epoch);
+  if (!elements) return fail("Member " + id + ": " + elements.message(), ErrorKind::NoSolution);
   for (std::size_t k = 0; k < appearances.size(); ++k) {
     const StatePartials& at = (*partials)[k + 1];
-    auto transition = state_transition(at.jacobian.data(), (*partials)[0].jacobian.data());
-    if (!transition) {
-      return fail("Member " + id + ": " + transition.message(), ErrorKind::NoSolution);
-    }
-    auto to_j2000 = frame_map(ReferenceFrame::TEME, ReferenceFrame::J2000, days[k + 1]);
-    if (!to_j2000) return to_j2000.error();
     const Appearance& a = appearances[k];
     MemberAtApproach& slot = out[a.approach][static_cast<std::size_t>(a.side)];
-    to_j2000->apply(at.state.data(), at.state.data() + 3, slot.state.data(), slot.state.data() + 3);
-    slot.covariance = map_covariance(*to_j2000, transform_covariance(*transition, at_epoch));
+    slot.state = at.state;
+    slot.covariance = project_covariance(at.jacobian.data(), elements->data(), 6);
   }
   return std::nullopt;
 }
@@ -82,14 +80,14 @@ std::shared_ptr<const Orbits> approach_orbits(const std::vector<CloseApproach>& 
     for (const std::string* id : {&a.primary_id, &a.secondary_id}) {
       const auto found = by_id.find(*id);
       if (found == by_id.end() || !found->second->has_propagator() || orbits->count(*id)) continue;
-      orbits->emplace(*id, found->second->propagator()->copy());
+      orbits->emplace(*id, found->second->propagator()->tle().fields());
     }
   }
   return orbits;
 }
 
 Result<std::vector<std::array<MemberAtApproach, 2>>> members_at_approaches(
-    const CloseApproachReport& report, const EpochCovariances& covariances) {
+    const CloseApproachReport& report, const EpochCovariances& covariances, bool j2000) {
   const std::vector<CloseApproach>& approaches = report.close_approaches;
   if (!report.orbits) {
     return fail("This report keeps no element sets (it was not made by a screening), so its "
@@ -116,6 +114,25 @@ Result<std::vector<std::array<MemberAtApproach, 2>>> members_at_approaches(
         assess_member(ids[m], *report.orbits, covariances, appearances[m], approaches, out);
   });
   for (const auto& failure : failures) {
+    if (failure) return *failure;
+  }
+  if (!j2000) return out;
+  // Both members of an approach share its instant, so one rotation serves both.
+  std::vector<std::optional<Error>> turn_failures(approaches.size());
+  pool::parallel_for(approaches.size(), [&](std::size_t i) {
+    auto map = frame_map(ReferenceFrame::TEME, ReferenceFrame::J2000,
+                         approaches[i].epoch.days_since_1950);
+    if (!map) {
+      turn_failures[i] = map.error();
+      return;
+    }
+    for (MemberAtApproach& member : out[i]) {
+      const State6 teme = member.state;
+      map->apply(teme.data(), teme.data() + 3, member.state.data(), member.state.data() + 3);
+      member.covariance = map_covariance(*map, member.covariance);
+    }
+  });
+  for (const auto& failure : turn_failures) {
     if (failure) return *failure;
   }
   return out;

@@ -20,9 +20,9 @@
 
 namespace qv {
 
-// Copies of the propagators of the members `approaches` name, found by id
-// among `members` (the first member with an id wins).
-std::shared_ptr<const std::unordered_map<std::string, InertialPropagator>> approach_orbits(
+// The element sets of the members `approaches` name, found by id among
+// `members` (the first member with an id wins).
+std::shared_ptr<const std::unordered_map<std::string, TLE::Fields>> approach_orbits(
     const std::vector<CloseApproach>& approaches, const std::vector<const Satellite*>& members);
 
 // Covariances at the members' element-set epochs: one per member id, else
@@ -34,15 +34,18 @@ struct EpochCovariances {
 };
 
 struct MemberAtApproach {
-  State6 state{};        // J2000, km and km/s
-  Matrix6 covariance{};  // J2000, km^2 ...
+  State6 state{};        // km and km/s
+  Matrix6 covariance{};  // km^2 ...
 };
 
-// Primary and secondary of every approach of `report`, in report order.
+// Primary and secondary of every approach of `report`, in report order, in
+// J2000 or, with `j2000` false, in TEME at each approach (enough for a
+// probability, which only needs both in one frame, and cheaper: no
+// rotation per approach).
 // Fails, naming the member, when the report keeps no orbit for it, it has no
 // covariance, its covariance is unusable, or SGP4 cannot take it to the
 // approach; the first failing member in report order is named.
 Result<std::vector<std::array<MemberAtApproach, 2>>> members_at_approaches(
-    const CloseApproachReport& report, const EpochCovariances& covariances);
+    const CloseApproachReport& report, const EpochCovariances& covariances, bool j2000);
 
 }  // namespace qv

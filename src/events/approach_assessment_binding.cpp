@@ -18,9 +18,9 @@ Matrix6 matrix_argument(nb::handle value, const char* name) {
 }
 
 // (r1, v1, cov1, r2, v2, cov2): arrays of shapes (n, 3), (n, 3), (n, 6, 6)
-// for the primaries, then the secondaries; J2000 at each approach.
+// for the primaries, then the secondaries.
 nb::tuple members_at_approaches_arrays(const R& report, nb::object covariances,
-                                       nb::object fallback, bool rtn) {
+                                       nb::object fallback, bool rtn, bool j2000) {
   EpochCovariances given;
   given.axes = rtn ? CovarianceAxes::RTN : CovarianceAxes::Frame;
   if (!covariances.is_none()) {
@@ -29,7 +29,7 @@ nb::tuple members_at_approaches_arrays(const R& report, nb::object covariances,
     }
   }
   if (!fallback.is_none()) given.fallback = matrix_argument(fallback, "covariances");
-  const auto members = unwrap(members_at_approaches(report, given));
+  const auto members = unwrap(members_at_approaches(report, given, j2000));
   const std::size_t n = members.size();
   nb::list out;
   for (std::size_t side = 0; side < 2; ++side) {
@@ -56,10 +56,9 @@ nb::tuple members_at_approaches_arrays(const R& report, nb::object covariances,
 nb::dict member_identities(const R& report) {
   nb::dict out;
   if (!report.orbits) return out;
-  for (const auto& [id, propagator] : *report.orbits) {
-    const TLE& tle = propagator.tle();
+  for (const auto& [id, fields] : *report.orbits) {
     out[nb::str(id.data(), id.size())] =
-        nb::make_tuple(tle.norad_id(), tle.name(), tle.designator());
+        nb::make_tuple(fields.norad_id, fields.name, fields.designator);
   }
   return out;
 }
@@ -81,10 +80,11 @@ void bind_approach_assessment(nb::class_<R>& cls) {
       "The collision probability of each approach, in report order, from the latest "
       "assess(); None before one.");
   def_method(cls, "_members_at_approaches", &members_at_approaches_arrays,
-             {"covariances", "fallback", "rtn"},
-      "J2000 states and covariances of both members at every approach, from "
-      "covariances ({member id: 36 values}) or fallback (36 values) at the members' "
-      "element-set epochs, in J2000 or (rtn) the members' RTN axes.");
+             {"covariances", "fallback", "rtn", "j2000"},
+      "States and covariances of both members at every approach, in J2000 or (j2000 "
+      "false) TEME there, from covariances ({member id: 36 values}) or fallback (36 "
+      "values) at the members' element-set epochs, in J2000 or (rtn) the members' RTN "
+      "axes.");
   def_method(cls, "_member_identities", &member_identities, {},
       "{member id: (catalogue number, name or None, international designator)} of the "
       "element sets the report keeps.");

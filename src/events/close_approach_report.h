@@ -9,7 +9,7 @@
 
 #include "events/close_approach.h"
 #include "events/screening/screening.h"
-#include "propagation/inertial_propagator.h"
+#include "elements/tle.h"
 
 namespace qv {
 
@@ -24,7 +24,9 @@ struct CloseApproachReport {
   // The element sets the approaches were found on, by member id, kept so
   // that the approaches can be assessed after the members change; none for
   // a report not made by a screening.
-  std::shared_ptr<const std::unordered_map<std::string, InertialPropagator>> orbits;
+  // The sets are kept as their fields, without loading them: screening
+  // should not pay for an assessment it may never see.
+  std::shared_ptr<const std::unordered_map<std::string, TLE::Fields>> orbits;
   // One collision probability per approach, from the latest assessment;
   // dropped when the approaches are replaced.
   std::optional<std::vector<double>> collision_probabilities;

@@ -13,6 +13,7 @@ from __future__ import annotations
 import datetime
 import math
 import os
+import re
 from collections.abc import Callable, Mapping, Sequence
 from typing import TYPE_CHECKING, Union
 
@@ -22,6 +23,7 @@ from .._quorvane import estimation as _estimation
 from .._quorvane.elements import CartesianState, CartesianVector
 from .._quorvane.enums import ReferenceFrame
 from .cdm import ConjunctionMessage, ConjunctionObject, _epoch_text, _text, write_cdm
+from .probability import collision_probability
 
 if TYPE_CHECKING:
     from .._quorvane.events import CloseApproachReport
@@ -57,20 +59,22 @@ def _sigma_matrix(sigmas: Sequence[float]) -> list[float]:
     return np.diag(diagonal).ravel().tolist()
 
 
-def _members_at_approaches(report: "CloseApproachReport", covariances: Covariances):
-    """J2000 states and covariances of both members at every approach."""
+def _members_at_approaches(report: "CloseApproachReport", covariances: Covariances,
+                           j2000: bool):
+    """States and covariances of both members at every approach, in J2000 or
+    (cheaper, and enough for a probability) TEME there."""
     if isinstance(covariances, Mapping):
         given = {member: _matrix(covariances[member], member)
                  for member in _member_ids(report) if member in covariances}
-        return report._members_at_approaches(given, None, False)
+        return report._members_at_approaches(given, None, False, j2000)
     if callable(covariances):
         given = {member: _matrix(covariances(member), member) for member in _member_ids(report)}
-        return report._members_at_approaches(given, None, False)
+        return report._members_at_approaches(given, None, False, j2000)
     if isinstance(covariances, (str, bytes)) or not isinstance(covariances, Sequence):
         raise TypeError("covariances must be a mapping {member id: 6x6 J2000 covariance}, a "
                         "callable member id -> covariance, or RTN sigmas (R, T, N[, rates]), "
                         f"not {type(covariances).__name__}")
-    return report._members_at_approaches(None, _sigma_matrix(covariances), True)
+    return report._members_at_approaches(None, _sigma_matrix(covariances), True, j2000)
 
 
 def _check_radius(hard_body_radius: float) -> float:
@@ -82,12 +86,11 @@ def _check_radius(hard_body_radius: float) -> float:
 
 
 def _probabilities(members, radius: float, method: str) -> np.ndarray:
-    from . import collision_probability
-
     if len(members[0]) == 0:
         return np.zeros(0)
-    result = collision_probability(*members, radius, method=method)
-    return np.atleast_1d(np.asarray(getattr(result, "probability", result), dtype=float))
+    r1, v1, c1, r2, v2, c2 = members
+    return np.asarray(collision_probability(r1, v1, c1, r2, v2, c2, radius, method=method),
+                      dtype=float)
 
 
 def assess(self: "CloseApproachReport", covariances: Covariances, hard_body_radius: float, *,
@@ -110,7 +113,7 @@ def assess(self: "CloseApproachReport", covariances: Covariances, hard_body_radi
         >>> report.to_pandas().sort_values("collision_probability").tail()
     """
     radius = _check_radius(hard_body_radius)
-    members = _members_at_approaches(self, covariances)
+    members = _members_at_approaches(self, covariances, False)
     probabilities = _probabilities(members, radius, method)
     self._set_collision_probabilities(probabilities.tolist())
     return probabilities
@@ -121,10 +124,20 @@ def _state(epoch, values: np.ndarray, velocity: np.ndarray) -> CartesianState:
                           CartesianVector(*map(float, velocity)), ReferenceFrame.J2000)
 
 
+def _international(designator: str) -> str:
+    """``YYYY-NNNP`` of an element set's ``YYNNNP`` (years 57 to 99 in the
+    1900s, as in the two-line form)."""
+    match = re.fullmatch(r"(\d{2})(\d{3})([A-Z]{1,3})", designator.strip())
+    if match is None:
+        return designator.strip() or "UNKNOWN"
+    year = int(match.group(1))
+    return f"{1900 + year if year >= 57 else 2000 + year}-{match.group(2)}{match.group(3)}"
+
+
 def _identity(identities, member: str) -> tuple[str, str, str]:
     norad, name, designator = identities.get(member, (None, None, ""))
     return (str(norad) if norad is not None else member, name or member,
-            designator.strip() or "UNKNOWN")
+            _international(designator))
 
 
 def _message(report, index: int, members, probability: float, radius: float,
@@ -178,7 +191,7 @@ def to_cdm(self: "CloseApproachReport", directory: Union[str, "os.PathLike[str]"
     if format not in ("kvn", "xml"):
         raise ValueError(f'format must be "kvn" or "xml", not {format!r}')
     radius = _check_radius(hard_body_radius)
-    members = _members_at_approaches(self, covariances)
+    members = _members_at_approaches(self, covariances, True)
     probabilities = _probabilities(members, radius, "2d")
     identities = self._member_identities()
     method = "DEFAULT" if not isinstance(covariances, Mapping) and not callable(covariances) \

@@ -254,13 +254,12 @@ class ConjunctionMessage:
         if radius is None:
             raise ValueError(f"message {self.message_id} gives no hard-body radius; pass "
                              "hard_body_radius (km)")
-        from . import collision_probability
+        from .probability import collision_probability
 
         first, second = self.objects
         (r1, v1), (r2, v2) = _vectors(first.state), _vectors(second.state)
-        result = collision_probability(r1, v1, first.covariance, r2, v2, second.covariance,
-                                       float(radius), shape=shape, method=method)
-        return float(np.ravel(np.asarray(getattr(result, "probability", result)))[0])
+        return float(collision_probability(r1, v1, first.covariance, r2, v2, second.covariance,
+                                           float(radius), shape=shape, method=method))
 
 
 def _vectors(state: CartesianState) -> tuple[np.ndarray, np.ndarray]:
