@@ -107,7 +107,7 @@ Row = dict[str, Union[str, int, float, None]]
 
 def _rows(constellation: Constellation, report: CloseApproachReport) -> list[Row]:
     probabilities = report.collision_probabilities
-    rows = []
+    rows: list[Row] = []
     for index, approach in enumerate(report.close_approaches):
         primary = constellation[approach.primary_id]
         secondary = constellation[approach.secondary_id]
