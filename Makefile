@@ -29,8 +29,7 @@ system-deps:
 
 $(VENV)/.requirements: requirements-dev.txt | system-deps
 	test -x $(PY) || $(PYTHON) -m venv $(VENV)
-	$(PY) -m pip install -q --upgrade pip
-	$(PY) -m pip install -q -r requirements-dev.txt
+	$(PY) -m pip install -q --require-hashes --no-deps -r requirements-dev.txt
 	touch $@
 
 # A self-contained wheel: auditwheel copies the shared libraries it needs
@@ -82,7 +81,7 @@ tsan: system-deps $(VENV)/.requirements
 # an input that breaks one is written to build/fuzz/ as crash-<hash>.
 FUZZ_RUNS ?= 1000000
 fuzz: install
-	$(PY) -m pip install -q atheris
+	$(PY) -m pip install -q --require-hashes --no-deps -r requirements-fuzz.txt
 	mkdir -p build/fuzz
 	@for harness in fuzz/fuzz_*.py; do echo "== $$harness"; \
 	  $(PY) $$harness -runs=$(FUZZ_RUNS) -artifact_prefix=build/fuzz/ -print_final_stats=1 || exit 1; done

@@ -1,12 +1,16 @@
-// Catalog screening, vs-many: loads an element-set file, screens it over a
-// window at a threshold on a pool of the given size, and prints one JSON
-// object with the stage counts, the times (wall and CPU; unfiltered too when
-// asked), the sampling rate and the peak resident set.
+// Catalog screening: loads an element-set file, screens it over a window at
+// a threshold on a pool of the given size, and prints one JSON object with
+// the stage counts (and the pairs whose mean-element shells meet, for
+// comparison), the times (wall and CPU; unfiltered too when asked), the
+// sampling rate and the peak resident set. With `vs-one`, one low orbit of
+// the catalog is screened against all members instead.
 //
-//   screening_bench FILE DAYS THRESHOLD_KM THREADS [unfiltered]
+//   screening_bench FILE DAYS THRESHOLD_KM THREADS [unfiltered | vs-one]
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,6 +49,36 @@ double sampling_rate(qv::Constellation& constellation, double start_day, double 
   return static_cast<double>(keys.size() * grid.count) / seconds_since(t0);
 }
 
+// Pairs whose mean-element shells (periapsis to apoapsis) come within the
+// threshold: what a shell test on mean elements would keep.
+std::size_t mean_shell_pairs(qv::Constellation& constellation, double threshold_km) {
+  std::vector<std::pair<double, double>> shells;
+  for (const auto& [key, satellite] : constellation.members()) {
+    if (satellite->periapsis()) shells.emplace_back(*satellite->periapsis(), *satellite->apoapsis());
+  }
+  std::sort(shells.begin(), shells.end());
+  std::size_t pairs = 0;
+  for (std::size_t i = 0; i < shells.size(); ++i) {
+    const auto last = std::upper_bound(shells.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                       shells.end(),
+                                       std::make_pair(shells[i].second + threshold_km, HUGE_VAL));
+    pairs += static_cast<std::size_t>(last - shells.begin()) - i - 1;
+  }
+  return pairs;
+}
+
+// The member in a low orbit (apoapsis below 7 300 km) with the smallest
+// catalogue number: the same one every run, whatever the map order.
+qv::Satellite* first_low_orbit(qv::Constellation& constellation) {
+  qv::Satellite* found = nullptr;
+  for (const auto& [key, satellite] : constellation.members()) {
+    if (!satellite->periapsis() || !(*satellite->apoapsis() < 7300.0)) continue;
+    const auto number = satellite->propagator()->tle().norad_id();
+    if (found == nullptr || number < found->propagator()->tle().norad_id()) found = satellite;
+  }
+  return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +92,7 @@ int main(int argc, char** argv) {
   if (!qv::pool::create(static_cast<std::size_t>(std::atoi(argv[4])))) return 2;
   saal::SetAllKeyMode(1);  // as the extension runs: copies of a set may coexist
   const bool unfiltered = argc > 5 && std::string(argv[5]) == "unfiltered";
+  const bool vs_one = argc > 5 && std::string(argv[5]) == "vs-one";
 
   auto loaded = qv::TLECatalog::from_tle_file(path);
   if (!loaded) {
@@ -68,6 +103,28 @@ int main(int argc, char** argv) {
   const qv::Epoch start{28103.0, qv::TimeSystem::UTC};  // 2026-12-10T00:00 UTC
   const qv::Epoch end{start.days_since_1950 + days, qv::TimeSystem::UTC};
 
+  if (vs_one) {
+    qv::Satellite* primary = first_low_orbit(constellation);
+    if (primary == nullptr) return 1;
+    qv::Satellite sat = *primary;
+    const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = cpu_seconds();
+    auto report = qv::ca_report_vs_one(constellation, sat, start, end, threshold);
+    const double seconds = seconds_since(t0);
+    const double cpu = cpu_seconds() - cpu0;
+    if (!report) return 1;
+    std::size_t mean_survivors = 0;
+    for (const auto& [key, satellite] : constellation.members()) {
+      if (!satellite->periapsis()) continue;
+      mean_survivors += *satellite->periapsis() - threshold <= *sat.apoapsis() &&
+                        *sat.periapsis() - threshold <= *satellite->apoapsis();
+    }
+    std::printf("{\"objects\": %zu, \"shell_pairs\": %zu, \"mean_shell_pairs\": %zu, "
+                "\"records\": %zu, \"vs_one_s\": %.3f, \"vs_one_cpu_s\": %.3f}\n",
+                constellation.members().size(), report->counts->shell_pairs, mean_survivors,
+                report->close_approaches.size(), seconds, cpu);
+    return 0;
+  }
   // One run as a user makes it: the members' 10-minute ephemerides are
   // built and cached on the way.
   qv::screening::Counts counts;
@@ -97,11 +154,11 @@ int main(int argc, char** argv) {
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
   std::printf(
-      "{\"objects\": %zu, \"shell_pairs\": %zu, \"visits\": %zu, \"candidate_pairs\": %zu, "
+      "{\"objects\": %zu, \"shell_pairs\": %zu, \"mean_shell_pairs\": %zu, \"visits\": %zu, \"candidate_pairs\": %zu, "
       "\"candidate_intervals\": %zu, \"brackets\": %zu, \"approaches\": %zu, "
       "\"records\": %zu, \"filtered_s\": %.3f, \"filtered_cpu_s\": %.3f, \"unfiltered_s\": %.3f, "
       "\"same_records\": %s, \"sampling_states_per_s\": %.0f, \"peak_rss_mb\": %.1f}\n",
-      counts.targets, counts.shell_pairs, counts.visits, counts.candidate_pairs, counts.candidate_intervals,
+      counts.targets, counts.shell_pairs, mean_shell_pairs(constellation, threshold), counts.visits, counts.candidate_pairs, counts.candidate_intervals,
       counts.brackets, counts.approaches, filtered.value().close_approaches.size(),
       filtered_s, filtered_cpu_s, unfiltered_s, same ? "true" : "false", rate,
       static_cast<double>(usage.ru_maxrss) / 1024.0);

@@ -1,5 +1,9 @@
-"""OMM records in every encoding: any text gives element sets and reports of
-skipped records, never another exception; every set read writes lines."""
+"""OMM records in every encoding: any text, or any bytes in a file, gives
+element sets and reports of skipped records, never another exception; every
+set read writes lines."""
+
+import os
+import tempfile
 
 import atheris
 
@@ -17,7 +21,8 @@ SEEDS = {
     "kvn": "CCSDS_OMM_VERS = 2.0\n" + "".join(f"{k} = {v}\n" for k, v in RECORD.items()),
     "json": "[{" + ", ".join(f'"{k}": "{v}"' for k, v in RECORD.items()) + "}]\n",
     "csv": ",".join(RECORD) + "\n" + ",".join(RECORD.values()) + "\n",
-    "xml": "<ndm><omm>" + "".join(f"<{k}>{v}</{k}>" for k, v in RECORD.items()) + "</omm></ndm>\n",
+    "xml": '<ndm xmlns="urn:x"><omm>' + "".join(f"<{k}>{v}</{k}>" for k, v in RECORD.items()) +
+           "</omm></ndm>\n",
 }
 FORMATS = sorted(SEEDS)
 
@@ -31,7 +36,19 @@ def test_one_input(data: bytes) -> None:
         chars[position:position + provider.ConsumeIntInRange(0, 3)] = list(
             provider.ConsumeUnicodeNoSurrogates(provider.ConsumeIntInRange(0, 4)))
     text = "".join(chars) + "\n"
-    result = read_omm(text, format=fmt)
+    if provider.ConsumeBool():
+        result = read_omm(text, format=fmt)
+    else:
+        # As bytes in a file, some of them not UTF-8.
+        data = bytearray(text.encode())
+        for _ in range(provider.ConsumeIntInRange(0, 2)):
+            data[provider.ConsumeIntInRange(0, len(data) - 1)] = provider.ConsumeIntInRange(0, 255)
+        with tempfile.NamedTemporaryFile(suffix="." + fmt, delete=False) as stream:
+            stream.write(data)
+        try:
+            result = read_omm(stream.name)
+        finally:
+            os.unlink(stream.name)
     for tle in result.tles:
         if tle.norad_id <= 339999:
             tle.lines

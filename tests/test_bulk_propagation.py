@@ -171,6 +171,18 @@ def test_epoch_forms_give_the_same_states(epochs):
     np.testing.assert_allclose(states, expected, rtol=0, atol=1e-8)
 
 
+def test_zone_aware_pandas_times_are_read_as_utc():
+    pd = pytest.importorskip("pandas")
+    expected, _ = propagate(tles(), np.array(INSTANT_DAYS))
+    utc = pd.DatetimeIndex(INSTANTS.astype("datetime64[ns]")).tz_localize("UTC")
+    for epochs in (utc, utc.tz_convert("America/Denver"), pd.Series(utc.tz_convert("Asia/Tokyo"))):
+        states, _ = propagate(tles(), epochs)
+        np.testing.assert_allclose(states, expected, rtol=0, atol=1e-8)
+    for naive in (utc.tz_localize(None), pd.Series(utc.tz_localize(None))):
+        with pytest.raises(ValueError, match="without a time zone"):
+            propagate(tles(), naive)
+
+
 def test_datetimes_before_1970_and_between_days():
     at = np.array(["1969-12-31T23:59:59.250", "2024-01-01T12:00:00.000"], dtype="datetime64[ms]")
     days = [7306.0 - 0.75 / 86400.0, DAY0]  # 1970-01-01 is day 1 + 20 * 365 + 5 leap days
@@ -192,6 +204,48 @@ def test_failures_fill_nan_and_their_code_and_leave_the_others_alone():
     assert np.isfinite(states[0][errors[0] == 0]).all()
     assert not errors[1].any() and np.isfinite(states[1]).all()
     assert (errors[2] == 8).all() and np.isnan(states[2]).all()
+
+
+# Sets at the failure limits: nearly parabolic (near Earth, deep space), a
+# perigee inside the Earth (both), and B* 0.5, whose orbit swells to 1e14 km
+# and beyond in the year before its epoch.
+HOSTILE = [
+    ("1 90011U          24001.50000000  .00000000  00000-0  00000+0 0    09",
+     "2 90011  51.6000 247.0000 9999999 130.0000 325.0000 15.50000000    07"),
+    ("1 90012U          24001.50000000  .00000000  00000-0  00000+0 0    09",
+     "2 90012  51.6000 247.0000 9999999 130.0000 325.0000  2.00000000    07"),
+    ("1 90013U          24001.50000000  .00000000  00000-0  00000+0 0    09",
+     "2 90013  51.6000 247.0000 1000000 130.0000 325.0000 15.50000000    07"),
+    ("1 90014U          24001.50000000  .00000000  00000-0  00000+0 0    09",
+     "2 90014  51.6000 247.0000 8600000 130.0000 325.0000  2.00000000    07"),
+    ("1 90015U          24001.50000000  .00000000  00000-0  50000-0 0    09",
+     "2 90015  51.6000 247.0000 0005000 130.0000 325.0000 15.50000000    07"),
+]
+
+
+@pytest.mark.parametrize("zipped", [False, True], ids=["grid", "zipped"])
+def test_failures_are_those_of_single_satellite_propagation(zipped):
+    sets = [TLE.from_lines(*lines) for lines in HOSTILE]
+    days = DAY0 + np.linspace(-400.0, 10.0, 1500)
+    if zipped:
+        satellites = [sets[k % len(sets)] for k in range(len(days))]
+        states, errors = propagate(satellites, days, zipped=True)
+        pairs = [(k % len(sets), day, states[k], errors[k]) for k, day in enumerate(days)]
+    else:
+        states, errors = propagate(sets, days)
+        pairs = [(s, day, states[s, t], errors[s, t]) for s in range(len(sets))
+                 for t, day in enumerate(days)]
+    singles = [Satellite.from_tle(tle) for tle in sets]
+    for s, day, state, error in pairs:
+        single = singles[s].get_state_at_epoch(Epoch.from_days_since_1950(day, TimeSystem.UTC))
+        assert (single is None) == (error != 0)
+        if single is not None and np.linalg.norm(state[:3]) < 1e5:
+            r, v = single.position, single.velocity
+            expected = np.array([r.x, r.y, r.z, v.x, v.y, v.z])
+            # The kernel's agreement with the per-call path: 1e-10 of the size.
+            assert np.linalg.norm(state[:3] - expected[:3]) <= 1e-10 * r.magnitude
+            assert np.linalg.norm(state[3:] - expected[3:]) <= 1e-10 * v.magnitude
+    assert {int(e) for e in np.unique(errors)} >= {0, 1, 4, 6}
 
 
 def test_out_arrays_are_filled_and_returned():
@@ -229,6 +283,9 @@ BAD_INPUT = [
     ("epochs", np.zeros((3, 1)), ValueError, "1-D array"),
     ("epochs", np.float64(DAY0), ValueError, "1-D array"),
     ("epochs", np.arange(3), TypeError, "dtype int64"),
+    ("epochs", np.array([DAY0], dtype=np.float32), ValueError,
+     "float32 cannot hold day counts to a microsecond; pass float64 .* or datetime64"),
+    ("epochs", [np.float16(DAY0 / 8)], ValueError, "float16 cannot hold"),
     ("epochs", np.array(["a", "b"]), TypeError, "dtype <U1"),
     ("epochs", "27029.5", TypeError, "got str"),
     ("epochs", np.array([DAY0, np.nan]), ValueError, "epoch 1 is not a finite number"),
@@ -261,6 +318,17 @@ def test_bad_input_raises_and_writes_nothing(argument, value, error, message):
     arguments[argument] = value
     with pytest.raises(error, match=message):
         propagate(**arguments)
+
+
+def test_results_beyond_the_allocation_limit_need_out_arrays():
+    # 2**26 states is the documented limit: 2**13 satellites at one epoch
+    # more than 2**13 are refused before anything is allocated.
+    satellites = tles()[:1] * 2**13
+    days = DAY0 + np.arange(2**13 + 1) / 1440.0
+    with pytest.raises(ValueError, match=r"67117056 states .*out=\(states, errors\).*chunks"):
+        propagate(satellites, days)
+    states, errors = propagate(satellites[:2], days[:4], out=np.empty((2, 4, 6)))
+    assert states.shape == (2, 4, 6) and not errors.any()
 
 
 def test_read_only_out_and_refused_call_leave_the_array_untouched():

@@ -5,6 +5,7 @@ import pytest
 from sgp4.api import WGS72, Satrec
 from sgp4.earth_gravity import wgs72
 
+import quorvane
 from quorvane._quorvane.catalogs import TLECatalog
 from quorvane._quorvane.elements import OrbitPlotData, TLE
 
@@ -26,7 +27,8 @@ def write(tmp_path, text, name="cat.tle", mode="w"):
 
 
 def is_internal_fault(exc):
-    return isinstance(exc, BaseException) and not isinstance(exc, Exception)
+    """A malformed file: an InternalFault that is also a ValueError."""
+    return type(exc) is quorvane.MalformedInputFault
 
 
 @pytest.mark.parametrize("text, names", [
@@ -34,6 +36,8 @@ def is_internal_fault(exc):
     ("\r\n".join(ISS + GEO) + "\r\n", [None, None]),
     ("\n".join(ISS + GEO), [None, None]),
     ("\n".join(line + "   " for line in ISS + GEO) + "\n", [None, None]),
+    ("\n".join(ISS + GEO) + "\n\n", [None, None]),             # blank lines after the last
+    ("\r\n".join(ISS + GEO) + "\r\n  \r\n\t\r\n", [None, None]),  # record end no record
     ("0 ISS (ZARYA)\n" + "\n".join(ISS) + "\n  GEO BIRD  \n" + "\n".join(GEO) + "\n",
      ["ISS (ZARYA)", "GEO BIRD"]),
 ])
@@ -56,16 +60,22 @@ def test_name_is_the_path_as_given_and_duplicates_are_two_entries(tmp_path, monk
 
 
 @pytest.mark.parametrize("text, message", [
-    ("\n".join(ISS + GEO) + "\n\n", "incomplete"),        # a blank line at the end counts
     ("\n".join(ISS + GEO[:1]) + "\n", "incomplete"),      # truncated last record
     (ISS[0] + "\n", "fewer than two lines"),
     (ISS[0] + "\n\n" + ISS[1] + "\n", "empty"),
-    ("x\ny\n", "Invalid TLE format"),
+    ("x\ny\n", r"Invalid TLE format \(.*cat\.tle, line 2"),
 ])
 def test_layout_faults_are_internal_faults(tmp_path, text, message):
     with pytest.raises(BaseException, match=message) as info:
         TLECatalog.from_tle_file(write(tmp_path, text))
     assert is_internal_fault(info.value)
+
+
+def test_path_with_a_zero_character_is_refused(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    write(tmp_path, "\n".join(ISS) + "\n", name="x")
+    with pytest.raises(ValueError, match="zero character"):
+        TLECatalog.from_tle_file("x\0.json.tle")
 
 
 @pytest.mark.parametrize("content, message", [

@@ -98,8 +98,9 @@ def test_the_table_search_sweeps_ten_minute_tables():
     assert ea.get_close_approach(eb, found.distance) is None
     later = b.get_ephemeris(start + TimeSpan.from_minutes(30), end, step)
     assert ea.get_close_approach(later, 1e5) is None
-    with pytest.raises(ValueError):
-        ea.get_close_approach(eb, math.nan)
+    for threshold in (math.nan, math.inf, 0.0, -1.0):
+        with pytest.raises(ValueError, match="positive finite"):
+            ea.get_close_approach(eb, threshold)
 
 
 def test_report_record_list_is_copied_in_and_out():
@@ -169,7 +170,7 @@ def test_shells_apart_and_missing_orbits_give_nothing():
 
 
 @pytest.mark.worker_pool
-def test_catalog_screening_order_ids_progress_and_caches():
+def test_catalog_screening_order_ids_progress_and_reruns():
     catalog = TLECatalog.from_tle_file("examples/data/catalog_2000.tle")
     c = Constellation.from_tle_catalog(catalog)
     start = utc("2026-12-10T00:00:00")
@@ -194,12 +195,10 @@ def test_catalog_screening_order_ids_progress_and_caches():
                                        JD_OF_DAY0 + start.days_since_1950, 0.0, seconds)
         assert r.distance == pytest.approx(np.linalg.norm(dr), abs=1e-3)
         assert abs(dr @ dv) / (dv @ dv) < 1e-3  # seconds from the true minimum
-    key = records[0].primary_id
-    cached = c[key].get_ephemeris(start, end, TimeSpan.from_minutes(10)).id
     again = c.get_ca_report_vs_many(start, end, 5.0).close_approaches
-    assert [(r.primary_id, r.secondary_id, r.distance) for r in again] == \
-        [(r.primary_id, r.secondary_id, r.distance) for r in records]
-    assert c[key].get_ephemeris(start, end, TimeSpan.from_minutes(10)).id == cached
+    assert [(r.primary_id, r.secondary_id, r.epoch.days_since_1950, r.distance)
+            for r in again] == \
+        [(r.primary_id, r.secondary_id, r.epoch.days_since_1950, r.distance) for r in records]
 
     def stop(done, total):
         raise KeyboardInterrupt("stop")
@@ -208,12 +207,94 @@ def test_catalog_screening_order_ids_progress_and_caches():
 
 
 @pytest.mark.worker_pool
-def test_members_must_be_stored_under_their_ids():
+def test_members_under_other_keys_are_screened_as_held():
     enc = ENCOUNTERS[0]
     a, b = satellites(enc)
     c = Constellation()
     c.add("not-its-id", a)
+    c.add("nor-this", b)
+    (record,) = c.get_ca_report_vs_many(utc(enc.start), utc(enc.end), 5.0).close_approaches
+    assert {record.primary_id, record.secondary_id} == {a.id, b.id}
+    check(record, nearest_interior(enc), utc(enc.start))
+
+
+@pytest.mark.worker_pool
+@pytest.mark.parametrize("enc", ENCOUNTERS, ids=lambda e: e.name)
+def test_every_approach_gives_every_interior_minimum(enc):
+    # A threshold far above the designed pass: every local minimum of the
+    # window counts, as the reference finds them.
+    threshold = 3000.0
+    want = [m for m in reference_closest_approaches(enc.lines_a, enc.lines_b, *enc.window(),
+                                                    threshold) if not m.at_boundary]
+    a, b = satellites(enc)
+    start, end = utc(enc.start), utc(enc.end)
+    c = Constellation()
     c.add(b.id, b)
-    with pytest.raises(BaseException, match="not-its-id is not stored under its id") as info:
-        c.get_ca_report_vs_many(utc(enc.start), utc(enc.end), 5.0)
-    assert not isinstance(info.value, Exception)
+    vs_one = c.get_ca_report_vs_one(a, start, end, threshold, every_approach=True)
+    c.add(a.id, a)
+    vs_many = c.get_ca_report_vs_many(start, end, threshold, every_approach=True)
+    assert want
+    for report in (vs_one, vs_many):
+        found = report.close_approaches
+        assert len(found) == len(want)
+        for record, minimum in zip(found, want):
+            check(record, minimum, start)
+    # The default keeps each pair's nearest.
+    (nearest,) = c.get_ca_report_vs_many(start, end, threshold).close_approaches
+    check(nearest, min(want, key=lambda m: m.distance_km), start)
+
+
+@pytest.mark.worker_pool
+def test_one_trajectory_is_never_a_pair():
+    # A duplicate record under another id and the screened satellite among
+    # the members: identical samples have a range rate of exactly zero,
+    # once read as a sign change at a different minute each run.
+    enc = ENCOUNTERS[0]
+    a, b = satellites(enc)
+    twin = Satellite.from_tle(TLE.from_lines(*enc.lines_a))
+    start, end = utc(enc.start), utc(enc.end)
+    c = Constellation()
+    for s in (a, b, twin):
+        c.add(s.id, s)
+    want = nearest_interior(enc)
+    for _ in range(50):
+        many = c.get_ca_report_vs_many(start, end, 5.0)
+        one = c.get_ca_report_vs_one(a, start, end, 5.0)
+        assert many.screening_counts["identical_pairs"] == 1
+        # a against its own copy in the constellation and against the twin.
+        assert one.screening_counts["identical_pairs"] == 2
+        records = many.close_approaches + one.close_approaches
+        # a and the twin each meet b, and nothing else meets anything.
+        assert len(records) == 3
+        for record in records:
+            assert b.id in (record.primary_id, record.secondary_id)
+            check(record, want, start)
+
+
+def test_reports_are_the_same_bits_on_one_and_two_threads(fresh_python):
+    # The batch kernel gives a satellite the same state in any lane next to
+    # any neighbours, and the candidates are merged in one order: thread
+    # count and scheduling change nothing.
+    snippet = """
+import hashlib
+import quorvane
+quorvane.set_thread_count({threads})
+from quorvane._quorvane.bodies import Constellation
+from quorvane._quorvane.catalogs import TLECatalog
+from quorvane._quorvane.enums import TimeSystem
+from quorvane._quorvane.time import Epoch, TimeSpan
+c = Constellation.from_tle_catalog(TLECatalog.from_tle_file("examples/data/catalog_2000.tle"))
+start = Epoch.from_iso("2026-12-10T00:00:00", TimeSystem.UTC)
+end = start + TimeSpan.from_hours(3)
+number = {{key: c[key].to_tle().norad_id for key in c.keys()}}
+records = c.get_ca_report_vs_many(start, end, 10.0, every_approach=True).close_approaches
+# Ids are drawn afresh each run: the catalogue numbers name the pairs.
+primary = c[min((x for r in records for x in (r.primary_id, r.secondary_id)), key=number.get)]
+records += c.get_ca_report_vs_one(primary, start, end, 10.0).close_approaches
+text = repr(sorted((sorted((number[r.primary_id], number[r.secondary_id])),
+                    r.epoch.days_since_1950.hex(), r.distance.hex()) for r in records))
+print(len(records), hashlib.sha256(text.encode()).hexdigest())
+"""
+    one = fresh_python(snippet.format(threads=1))
+    two = fresh_python(snippet.format(threads=2))
+    assert int(one.split()[0]) > 20 and one == two

@@ -3,6 +3,7 @@ import math
 import numpy as np
 import pytest
 
+import quorvane
 from quorvane._quorvane.bodies import Constellation, Satellite, Sensor
 from quorvane._quorvane.elements import (CartesianVector, EquinoctialElements,
                                          KeplerianElements, KeplerianState, TLE,
@@ -220,7 +221,7 @@ def test_covariance_index_out_of_bounds(fitted, i, j):
     cov = fitted.covariance
     with pytest.raises(BaseException, match="Matrix index out of bounds.") as info:
         cov.get_element(i, j)
-    assert not isinstance(info.value, Exception)
+    assert type(info.value) is quorvane.MalformedInputFault
     with pytest.raises(BaseException, match="Matrix index out of bounds."):
         cov.set_element(i, j, 1.0)
     with pytest.raises(OverflowError):
@@ -349,10 +350,11 @@ def test_fit_agrees_with_scipy_least_squares(leo_tracks):
 
 @pytest.mark.parametrize("case, message", [
     ("range_without_noise", "Predicted measurement length mismatch"),
-    ("too_few", "Unable to compute delta_x"),
-    ("one_instant", "Unable to compute delta_x"),
+    ("too_few", r"Too few measurements \(4\): at least 3 observations at distinct times are "
+                r"needed to fit 6 elements \(2 given\)"),
+    ("one_instant", r"Unable to compute delta_x: at least 3 observations at distinct times "
+                    r"are needed to fit 6 elements \(1 given\)"),
     ("zero_noise", "sensor noise is zero"),
-    ("other_satellite", "is of satellite 11111, not of satellite 90001"),
 ])
 def test_failed_iteration_raises_and_keeps_estimate(case, message):
     sat = truth()
@@ -368,8 +370,6 @@ def test_failed_iteration_raises_and_keeps_estimate(case, message):
     obs = [on_line_of_sight(sat, d, sensor, observers[k % 3]) for k, d in enumerate(days)]
     if case == "range_without_noise":
         obs[3].range = 1000.0
-    if case == "other_satellite":
-        obs[5].observed_satellite_id = 11111
     bls = BatchLeastSquares(obs, sat)
     bls.max_iterations = 0
     bls.solve()
@@ -378,6 +378,70 @@ def test_failed_iteration_raises_and_keeps_estimate(case, message):
         bls.iterate()
     assert bls.iteration_count == 1
     assert equinoctial(bls.current_estimate) == pytest.approx(before, abs=0.0)
+
+
+def test_observations_attributed_to_another_number_are_fitted():
+    # A satellite renumbered since its observations were taken is fitted as
+    # any other: the attribution is the caller's.
+    sat = truth()
+    observers = [(6378.0, 0.0, 0.0), (0.0, 6378.0, 0.0), (0.0, 0.0, 6378.0)]
+    obs = [on_line_of_sight(sat, DAY0 - 0.01 * k, Sensor(0.001), observers[k % 3])
+           for k in range(12)]
+    for o in obs:
+        o.observed_satellite_id = 11111
+    bls = BatchLeastSquares(obs, a_priori(LEO, in_track_km=0.2))
+    bls.solve()
+    assert bls.converged and bls.weighted_rms < 1e-3
+
+
+def test_no_observations_says_how_many_are_needed():
+    with pytest.raises(RuntimeError, match="No observations to fit: at least 3 observations "
+                                           "at distinct times are needed"):
+        BatchLeastSquares([], truth()).solve()
+
+
+def test_propagation_failure_names_the_time_rounded_with_carry():
+    # A set that has decayed by the next morning after its epoch (day
+    # 20624.268), seen at 05:55:59.9996, which prints as 05:56:00.000.
+    decaying = ("1 29141U 85108AA  06170.26783845  .99999999  00000-0  13519-0 0   718",
+                "2 29141  82.4288 273.4882 0015848 277.2124  83.9133 15.93343074  6828")
+    sat = truth(decaying)
+    first = 20625.0 + (5 * 3600 + 55 * 60 + 59.9996) / 86400.0
+    obs = [Observation(Sensor(0.001), utc(first + 0.01 * k), TopocentricElements(10.0, 20.0),
+                       CartesianVector(6378.0, 0.0, 0.0)) for k in range(3)]
+    with pytest.raises(RuntimeError, match=r"Error propagating satellite .* to "
+                                           r"2006-06-20T05:56:00\.000$"):
+        BatchLeastSquares(obs, sat).iterate()
+
+
+@pytest.mark.parametrize("observed, message", [
+    (dict(dec=90.5), "declination 90.5 is beyond ±90"),
+    (dict(dec=-95.0), "declination -95 is beyond ±90"),
+    (dict(range=0.0), "range 0 km is not positive"),
+    (dict(range=-2.0), "range -2 km is not positive"),
+])
+def test_observation_refuses_impossible_values(observed, message):
+    values = TopocentricElements(1.0, observed.get("dec", 1.0))
+    values.range = observed.get("range")
+    with pytest.raises(ValueError, match=message):
+        Observation(Sensor(0.01), utc(DAY0), values, CartesianVector(7000.0, 0.0, 0.0))
+    obs = on_line_of_sight(truth(), DAY0)
+    before = (obs.declination, obs.range)
+    prop, value = ("declination", observed["dec"]) if "dec" in observed else ("range",
+                                                                            observed["range"])
+    with pytest.raises(ValueError, match=message):
+        setattr(obs, prop, value)
+    assert (obs.declination, obs.range) == before
+
+
+def test_horizon_view_refuses_an_elevation_beyond_90():
+    from quorvane._quorvane.elements import HorizonElements
+    with pytest.raises(ValueError, match="elevation 95 is beyond ±90"):
+        HorizonElements(10.0, 95.0)
+    view = HorizonElements(10.0, 90.0)
+    with pytest.raises(ValueError, match="elevation -90.5 is beyond ±90"):
+        view.elevation = -90.5
+    assert view.elevation == 90.0
 
 
 def test_timing_lines_on_stderr(monkeypatch, capfd, fitted):
@@ -455,7 +519,6 @@ def test_right_ascension_residual_wraps_at_360():
 
 @pytest.mark.parametrize("make, message", [
     (lambda: BatchLeastSquares([], Satellite()), "no Keplerian state"),
-    (lambda: BatchLeastSquares([], truth()).solve(), "No observations"),
 ])
 def test_solver_faults(make, message):
     with pytest.raises(BaseException, match=message) as info:
@@ -478,3 +541,51 @@ def test_setter_argument_errors_name_the_argument(prop, value, error, name):
         setattr(bls, prop, value)
     with pytest.raises(AttributeError, match="can't delete attribute"):
         delattr(bls, prop)
+
+
+# ---- state covariance of a fit ----------------------------------------------------
+
+
+def j2000_state(sat, day):
+    state = sat.get_state_at_epoch(utc(day)).to_frame(ReferenceFrame.J2000)
+    return np.array([state.position.x, state.position.y, state.position.z,
+                     state.velocity.x, state.velocity.y, state.velocity.z])
+
+
+@pytest.mark.parametrize("days_after", [0.0, 1.5])
+def test_state_covariance_bounds_the_true_error(fitted, leo_tracks, days_after):
+    """The fitted orbit's position error against the truth, at the end of the
+    data and 1.5 days past it, is a plausible draw of the state covariance
+    (squared Mahalanobis distance under the 99.9 % point of chi-square with
+    three degrees of freedom), and the in-track sigma grows past the data."""
+    day = leo_tracks[-1].day + days_after
+    covariance = fitted.get_state_covariance_at_epoch(utc(day))
+    assert covariance.shape == (6, 6)
+    np.testing.assert_allclose(covariance, covariance.T, rtol=0, atol=1e-15 * abs(covariance).max())
+    assert np.linalg.eigvalsh(covariance).min() > -1e-12 * abs(covariance).max()
+    error = (j2000_state(fitted.current_estimate, day) - j2000_state(truth(), day))[:3]
+    assert error @ np.linalg.solve(covariance[:3, :3], error) < 16.27
+    rtn = fitted.get_state_covariance_at_epoch(utc(day), frame="RTN")
+    sigma_in_track = math.sqrt(rtn[1, 1])
+    assert sigma_in_track > math.sqrt(rtn[0, 0]) and sigma_in_track > math.sqrt(rtn[2, 2])
+    if days_after:
+        at_end = fitted.get_state_covariance_at_epoch(utc(leo_tracks[-1].day), frame="RTN")
+        assert sigma_in_track > 1.2 * math.sqrt(at_end[1, 1])
+
+
+def test_state_covariance_rtn_is_the_j2000_one_in_the_orbit_axes(fitted, leo_tracks):
+    day = leo_tracks[-1].day + 0.3
+    j2000 = fitted.get_state_covariance_at_epoch(utc(day), "J2000")
+    rtn = fitted.get_state_covariance_at_epoch(utc(day), frame="RTN")
+    s = j2000_state(fitted.current_estimate, day)
+    radial = s[:3] / np.linalg.norm(s[:3])
+    normal = np.cross(s[:3], s[3:]) / np.linalg.norm(np.cross(s[:3], s[3:]))
+    turn = np.kron(np.eye(2), np.vstack([radial, np.cross(normal, radial), normal]))
+    np.testing.assert_allclose(rtn, turn @ j2000 @ turn.T, rtol=1e-9, atol=1e-9 * abs(rtn).max())
+
+
+def test_state_covariance_needs_an_iteration_and_a_known_frame(fitted, leo_tracks):
+    fresh = BatchLeastSquares([observation_of(t) for t in leo_tracks[:20]], a_priori(LEO))
+    assert fresh.get_state_covariance_at_epoch(utc(DAY0)) is None
+    with pytest.raises(ValueError, match="RTN"):
+        fitted.get_state_covariance_at_epoch(utc(DAY0), frame="TEME")

@@ -1,7 +1,6 @@
 import os
 
 import pytest
-
 import quorvane
 from quorvane.exceptions import SAALError
 
@@ -40,7 +39,7 @@ def test_path_longer_than_512_bytes_is_cut(tmp_path, de421_path):
 def test_zero_character_in_path_is_an_internal_fault():
     with pytest.raises(BaseException) as fault:
         quorvane.set_jpl_ephemeris_file_path("de421\0.bsp")
-    assert type(fault.value).__name__ == "InternalFault"
+    assert type(fault.value) is quorvane.MalformedInputFault
 
 
 def test_a_directory_is_refused(tmp_path):

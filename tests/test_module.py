@@ -144,3 +144,27 @@ def test_failing_alias_statement_prints_traceback_and_aborts_import():
     assert done.stdout.strip() == ("ImportError InternalFault | import sys; "
                                    "sys.modules['quorvane._quorvane.time'] = time")
     assert "RuntimeError: alias refused" in done.stderr
+
+
+def test_fault_classes_are_exported_and_malformed_input_is_also_a_value_error():
+    assert quorvane.InternalFault is quorvane.exceptions.InternalFault
+    assert issubclass(quorvane.InternalFault, BaseException)
+    assert not issubclass(quorvane.InternalFault, Exception)
+    assert quorvane.MalformedInputFault.__mro__[1:3] == (quorvane.InternalFault, ValueError)
+    assert _quorvane.exceptions.__all__ == ["SAALError"]
+
+
+@pytest.mark.parametrize("call", [
+    lambda: quorvane.Epoch.from_iso("2026-12-10", quorvane.TimeSystem.UTC),
+    lambda: quorvane.TLE.from_lines("1 25544U", "2 25544"),
+    lambda: quorvane.Epoch.from_days_since_1950(27000.0, quorvane.TimeSystem.TT)
+    .to_fk5_greenwich_angle(),
+    lambda: quorvane.Observatory(0.0, 0.0, 0.0).get_field_of_view_report(
+        quorvane.Epoch.from_days_since_1950(27000.0, quorvane.TimeSystem.UT1),
+        quorvane.TopocentricElements(1.0, 2.0), 5.0, quorvane.Constellation(),
+        quorvane.ReferenceFrame.TEME),
+])
+def test_malformed_input_is_caught_by_ordinary_handlers(call):
+    for handler in (ValueError, Exception, quorvane.InternalFault):
+        with pytest.raises(handler):
+            call()

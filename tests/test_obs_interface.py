@@ -80,6 +80,7 @@ def test_table_keys_fields_and_csv():
     (CARDS[5][:23] + "+9" + CARDS[5][25:], "beyond 90"),
     (CARDS[5][:30] + "3600000" + CARDS[5][37:], "360"),
     (CARDS[5] + "x", "longer than 80"),
+    (CARDS[2][:38] + "0000000" + CARDS[2][45:], "range of zero"),
 ])
 def test_bad_cards_raise_with_reason(bad, reason):
     with pytest.raises(RuntimeError, match=reason):
@@ -88,10 +89,22 @@ def test_bad_cards_raise_with_reason(bad, reason):
         ObsInterface.load_from_b3(bad)
 
 
-def test_card_is_cut_at_512_bytes():
-    with pytest.raises(RuntimeError, match="longer than 80"):
-        SAALObservation(CARDS[1] + "x" * 1000)
-    assert SAALObservation(CARDS[1] + " " * 1000).satellite_number == 25544
+@pytest.mark.parametrize("tail", ["", "\n", "\r", "\r\n", " " * 1000, "   \r\n"])
+def test_blanks_and_one_line_end_may_follow_a_card(tail):
+    assert SAALObservation(CARDS[1] + tail).satellite_number == 25544
+
+
+@pytest.mark.parametrize("tail, error, reason", [
+    ("x" * 1000, RuntimeError, "longer than 80"),
+    (" " * 500 + "junk", RuntimeError, r"longer than 80 columns \(584 bytes\)"),
+    ("\rjunk", RuntimeError, "text after the end of the line in column 81"),
+    ("\n" + CARDS[2], RuntimeError, "text after the end of the line"),
+    ("\0junk", ValueError, "zero byte at column 81"),
+])
+def test_anything_else_after_a_card_is_refused(tail, error, reason):
+    for read in (SAALObservation, ObsInterface.load_from_b3, ObsInterface.get_csv_from_b3):
+        with pytest.raises(error, match=reason):
+            read(CARDS[1] + tail)
 
 
 def test_record_properties_are_read_only():
@@ -113,6 +126,30 @@ def test_file_with_broken_cards_loads_the_good_ones(tmp_path):
         ObsInterface.remove_key(k)
     with pytest.raises(RuntimeError, match="Unable to open file"):
         ObsInterface.load_file(str(tmp_path / "missing.b3"))
+
+
+@pytest.mark.parametrize("end", ["\r", "\r\n", "\n"], ids=["CR", "CRLF", "LF"])
+def test_file_lines_end_at_cr_lf_or_both(tmp_path, end):
+    path = tmp_path / "obs.b3"
+    path.write_bytes(end.join(CARDS[t] for t in (0, 1, 2, 3, 4)).encode())
+    keys, problems = ObsInterface.load_file(str(path))
+    assert problems == [] and len(keys) == 5
+    assert [ObsInterface.get_field(k, SAALObservation.XA_OBS_OBSTYPE) for k in keys] == [
+        0, 1, 2, 3, 4]
+    for k in keys:
+        ObsInterface.remove_key(k)
+
+
+def test_file_card_with_a_zero_byte_or_a_long_tail_is_a_problem(tmp_path):
+    path = tmp_path / "obs.b3"
+    lines = [CARDS[1], CARDS[2] + "\0junk", CARDS[3] + " " * 600 + "junk", CARDS[4]]
+    path.write_bytes("\n".join(lines).encode())
+    keys, problems = ObsInterface.load_file(str(path))
+    assert len(keys) == 2
+    assert [p.split(":")[0] for p in problems] == ["line 2", "line 3"]
+    assert "zero byte" in problems[0] and "longer than 80" in problems[1]
+    for k in keys:
+        ObsInterface.remove_key(k)
 
 
 CHARS = st.sampled_from(" 0123456789+-.UCSXe\t")

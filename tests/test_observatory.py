@@ -7,6 +7,7 @@ import pytest
 from sgp4.api import WGS72, Satrec
 from sgp4.earth_gravity import wgs72
 
+import quorvane
 from quorvane._quorvane.bodies import Earth, Observatory, Satellite, Sensor
 from quorvane._quorvane.elements import TLE
 from quorvane._quorvane.enums import ReferenceFrame, TimeSystem
@@ -148,7 +149,7 @@ def test_epoch_without_ut1_is_a_fault():
     tt = Epoch.from_days_since_1950(DAY0, TimeSystem.TT)
     with pytest.raises(BaseException, match="conversion not supported") as info:
         Observatory(0.0, 0.0, 0.0).get_theta(tt)
-    assert not isinstance(info.value, Exception)
+    assert type(info.value) is quorvane.MalformedInputFault
 
 
 def test_earth_constants():

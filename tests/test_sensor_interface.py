@@ -146,6 +146,32 @@ def test_file_loads_good_sensors_and_reports_broken_ones(tmp_path):
     assert [s.number for s in SI.get_all()] == [1, 4]
 
 
+@pytest.mark.parametrize("end", ["\r", "\r\n"], ids=["CR", "CRLF"])
+def test_file_lines_end_at_cr_or_crlf(tmp_path, end):
+    path = tmp_path / "sensors.txt"
+    cards = [sensor_cards(number=n) for n in (1, 2, 3)]
+    path.write_bytes(end.join("\n".join(cards).split("\n")).encode())
+    SI.load_file(str(path))
+    assert [s.number for s in SI.get_all()] == [1, 2, 3]
+
+
+def test_file_error_names_every_failing_line(tmp_path):
+    # Twenty broken sensors make a list far longer than one layer text; a
+    # zero byte inside a card must neither cut it nor end up in it.
+    broken = [cut(sensor_cards(number=n), 1, 5, "Z") for n in range(1, 21)]
+    broken[3] = cut(broken[3], 0, 45, "\0")
+    path = tmp_path / "sensors.txt"
+    path.write_bytes("\n".join(broken + [sensor_cards(number=99)]).encode())
+    with pytest.raises(RuntimeError) as info:
+        SI.load_file(str(path))
+    text = str(info.value)
+    assert "20 sensor(s) not loaded" in text and "\0" not in text
+    named = [p.split(":")[0] for p in text.split("; ")[1:]]
+    assert named == [f"line {2 * k + 1}" for k in range(20)]
+    assert "line 7: sensor 4: location card holds a zero byte in column 45" in text
+    assert [s.number for s in SI.get_all()] == [99]
+
+
 def test_missing_file_and_long_path():
     with pytest.raises(RuntimeError, match="cannot open"):
         SI.load_file("/nonexistent/sensors.txt")

@@ -4,6 +4,7 @@ import erfa
 import numpy as np
 import pytest
 
+import quorvane
 from quorvane._quorvane.bodies import Observatory, Satellite
 from quorvane._quorvane.elements import (CartesianState, CartesianVector, HorizonElements,
                                          HorizonState, TLE, TopocentricElements,
@@ -96,7 +97,7 @@ def test_conversions_need_a_ut1_epoch():
     h = HorizonState(Epoch.from_days_since_1950(DAY0, TimeSystem.TT), HorizonElements(0.0, 10.0))
     with pytest.raises(BaseException, match="conversion not supported") as info:
         TopocentricState.from_horizon_state(h, site)
-    assert not isinstance(info.value, Exception)
+    assert type(info.value) is quorvane.MalformedInputFault
 
 
 def test_from_teme_states_uses_the_sensor_epoch():

@@ -9,6 +9,7 @@ day counts), 1e-9 rad for the Greenwich angle.
 
 import math
 import random
+import re
 import warnings
 
 import erfa
@@ -16,6 +17,7 @@ import pytest
 from hypothesis import given, settings
 from hypothesis import strategies as st
 
+import quorvane
 from quorvane._quorvane import time
 from quorvane._quorvane.enums import TimeSystem as TS
 from quorvane._quorvane.time import Epoch, TimeComponents, TimeSpan
@@ -25,9 +27,11 @@ DAY = 86400.0
 MICROSECOND = 1e-6 / DAY
 
 
-def is_internal_fault(excinfo):
-    return type(excinfo.value).__name__ == "InternalFault" and not isinstance(
-        excinfo.value, Exception)
+def is_malformed_input(excinfo):
+    """Malformed input: an InternalFault that `except ValueError` also catches."""
+    return (type(excinfo.value) is quorvane.MalformedInputFault
+            and isinstance(excinfo.value, quorvane.InternalFault)
+            and isinstance(excinfo.value, ValueError))
 
 
 def utc(year, month, day, hour=0, minute=0, second=0.0):
@@ -185,18 +189,35 @@ def test_tai_inside_a_leap_second_reads_as_the_new_day():
     assert inside.to_system(TS.UTC) == midnight
 
 
-def test_ut1_matches_astropy(astropy_time):
+def ut1_error(Time, c):
+    """Largest difference (days) of UT1 here, from UTC and from TAI, from astropy's."""
+    e = utc(*c)
+    ref = Time(*erfa.dtf2d("UTC", *c), format="jd", scale="utc").ut1
+    return max(abs(e.to_system(TS.UT1).days_since_1950 - erfa_ds50(ref.jd1, ref.jd2)),
+               abs(e.to_system(TS.TAI).to_system(TS.UT1).days_since_1950
+                   - erfa_ds50(ref.jd1, ref.jd2)))
+
+
+def test_ut1_matches_astropy_on_observed_days(astropy_time, built_in_eop):
     Time, _ = astropy_time
-    worst = 0.0
-    for c in random_instants(300, 1973, 2026, seed=2):
-        if c[:3] < (1973, 1, 2):
-            continue
-        e = utc(*c)
-        ref = Time(*erfa.dtf2d("UTC", *c), format="jd", scale="utc").ut1
-        worst = max(worst, abs(e.to_system(TS.UT1).days_since_1950 - erfa_ds50(ref.jd1, ref.jd2)),
-                    abs(e.to_system(TS.TAI).to_system(TS.UT1).days_since_1950
-                        - erfa_ds50(ref.jd1, ref.jd2)))
-    assert worst <= 10 * MICROSECOND
+    _, last_observed = built_in_eop
+    instants = [c for c in random_instants(300, 1973, 2026, seed=2)
+                if (1973, 1, 2) <= c[:3] and sum(erfa.cal2jd(*c[:3])) - 2400000.5 < last_observed]
+    assert len(instants) > 250
+    assert max(ut1_error(Time, c) for c in instants) <= 10 * MICROSECOND
+
+
+def test_ut1_follows_the_predictions_past_the_observed_days(astropy_time, built_in_eop):
+    # Predictions move by milliseconds between releases; a loose bound still
+    # catches a table that stops following them (UT1-UTC drifts by up to a
+    # millisecond a day).
+    Time, _ = astropy_time
+    _, last_observed = built_in_eop
+    instants = []
+    for day in range(1, 200, 7):
+        y, m, d, fraction = erfa.jd2cal(2400000.5, last_observed + day + 0.3)
+        instants.append((int(y), int(m), int(d), 7, 12, 0.0))
+    assert max(ut1_error(Time, c) for c in instants) <= 5e-3 / DAY
 
 
 def test_ut1_before_1973_matches_astropy_on_iers_b(astropy_time):
@@ -219,8 +240,10 @@ def test_ut1_before_1973_matches_astropy_on_iers_b(astropy_time):
 
 # ---- Greenwich angles ----------------------------------------------------------
 
-def test_fk5_greenwich_angle_is_gmst82(astropy_time):
-    # The mean angle, as TEME vectors need; UT1 from astropy with the same data.
+def test_fk5_greenwich_angle_is_gmst82(astropy_time, built_in_eop):
+    # The mean angle, as TEME vectors need; UT1 from astropy with the same data
+    # (the pinned release: 1e-9 rad is 14 us of UT1, and the sample reaches
+    # predicted days).
     Time, _ = astropy_time
     for c in random_instants(50, 1973, 2026, seed=4):
         e = utc(*c)
@@ -247,7 +270,7 @@ def test_greenwich_angle_needs_a_system_with_ut1(system, method):
     e = Epoch.from_days_since_1950(27000.0, system)
     with pytest.raises(BaseException, match="conversion not supported") as excinfo:
         getattr(e, method)()
-    assert is_internal_fault(excinfo)
+    assert is_malformed_input(excinfo)
 
 
 # ---- arithmetic and comparison ---------------------------------------------------
@@ -274,7 +297,7 @@ def test_difference_with_an_unconvertible_epoch_is_a_fault():
     e = Epoch.from_days_since_1950(27000.0, TS.TT)
     with pytest.raises(BaseException, match="TT to UTC conversion not supported") as excinfo:
         Epoch.from_days_since_1950(27000.0, TS.UTC) - e
-    assert is_internal_fault(excinfo)
+    assert is_malformed_input(excinfo)
 
 
 @pytest.mark.parametrize("system", [TS.UTC, TS.TAI, TS.UT1, TS.TT])
@@ -531,19 +554,37 @@ def test_iso_grammar_accepts(iso, expected):
     "2024-03-01T12:00:00z", "-2024-03-01T00:00:00", "2024-03-01T12: 00:00", "2024-03-01T12:00:",
     "2147483648-01-01T00:00:00", "2024-03-01T12:00:0x10", "",
 ])
-def test_iso_grammar_rejects_with_internal_fault(iso):
-    with pytest.raises(BaseException, match="Invalid ISO time") as excinfo:
+def test_iso_grammar_rejects_as_malformed_input(iso):
+    with pytest.raises(ValueError, match="Invalid ISO time") as excinfo:
         TimeComponents.from_iso(iso)
-    assert is_internal_fault(excinfo)
-    with pytest.raises(BaseException) as excinfo:
+    assert is_malformed_input(excinfo)
+    with pytest.raises(quorvane.InternalFault) as excinfo:
         Epoch.from_iso(iso, TS.UTC)
-    assert is_internal_fault(excinfo)
+    assert is_malformed_input(excinfo)
+
+
+@pytest.mark.parametrize("iso, why", [
+    ("2026-12-10", r"a date alone needs 'T00:00:00'"),
+    ("2026-12-10 06:00:00", r"separated by 'T', not a space"),
+    ("2026-12-10T06:00:00+00:00", r"a UTC offset is not read"),
+    ("2026-12-10T06:00:00.5-05:00", r"a UTC offset is not read"),
+])
+def test_near_iso_forms_say_what_to_write(iso, why):
+    # The time system comes beside the text, so these are refused rather than
+    # read one way or another; `except Exception` catches the refusal.
+    try:
+        Epoch.from_iso(iso, TS.UTC)
+    except Exception as exc:
+        assert isinstance(exc, quorvane.InternalFault)
+        assert re.search(why, str(exc)), str(exc)
+    else:
+        pytest.fail("accepted " + iso)
 
 
 def test_iso_fault_text_escapes_control_characters():
-    with pytest.raises(BaseException, match=r"second '00\\x00' is not a number$") as excinfo:
+    with pytest.raises(ValueError, match=r"second '00\\x00' is not a number$") as excinfo:
         TimeComponents.from_iso("2024-03-01T12:00:00\x00")
-    assert is_internal_fault(excinfo)
+    assert is_malformed_input(excinfo)
 
 
 # ---- fuzz --------------------------------------------------------------------------
@@ -551,10 +592,7 @@ def test_iso_fault_text_escapes_control_characters():
 def accepts_or_refuses(read):
     try:
         return read()
-    except ValueError:
-        return None
-    except BaseException as exc:  # the ISO grammar's refusal
-        assert type(exc).__name__ == "InternalFault", repr(exc)
+    except ValueError:  # also the ISO grammar's refusal, a MalformedInputFault
         return None
 
 

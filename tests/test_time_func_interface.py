@@ -16,6 +16,7 @@ import warnings
 import erfa
 import pytest
 
+import quorvane
 from quorvane._quorvane import time_func_interface as tf
 from quorvane.exceptions import SAALError
 
@@ -88,18 +89,21 @@ def test_day_counts_too_far_for_an_angle_are_refused(function):
         function(1e300)
 
 
-def test_ds50_utc_to_ut1_matches_astropy():
+# Observed days to 10 us; a day past the table's last observed one (MJD
+# 61349), where only predictions exist, to 5 ms, as they move between releases.
+# astropy stretches the JD fraction of a leap-second day: none is one.
+@pytest.mark.parametrize("day, seconds", [
+    (8403.25, 1e-5), (18262.5, 1e-5), (24471.75, 1e-5), (27000.125, 1e-5), (28094.75, 5e-3)])
+def test_ds50_utc_to_ut1_matches_astropy(day, seconds, built_in_eop):
     from astropy.time import Time
     from astropy.utils import iers
 
     with iers.conf.set_temp("auto_download", False), iers.conf.set_temp("auto_max_age", None), \
             warnings.catch_warnings():
         warnings.simplefilter("ignore")
-        # astropy stretches the JD fraction of a leap-second day: none is one.
-        for day in [8403.25, 18262.5, 24471.75, 27000.125, 28094.75]:
-            ref = Time(JD_OF_DAY_ZERO, day, format="jd", scale="utc").ut1
-            assert tf.ds50_utc_to_ut1(day) == pytest.approx(
-                (ref.jd1 - JD_OF_DAY_ZERO) + ref.jd2, abs=1e-5 / DAY)
+        ref = Time(JD_OF_DAY_ZERO, day, format="jd", scale="utc").ut1
+        assert tf.ds50_utc_to_ut1(day) == pytest.approx(
+            (ref.jd1 - JD_OF_DAY_ZERO) + ref.jd2, abs=seconds / DAY)
 
 
 @pytest.mark.parametrize("day", [0.0, 1.0, 12345.678, 18262.5, 27000.25, 36524.9])
@@ -200,7 +204,7 @@ def test_missing_file_raises_saal_error(tmp_path):
 def test_path_with_a_zero_character_is_a_fault():
     with pytest.raises(BaseException, match="zero character") as excinfo:
         tf.load_time_constants("tcon\x00.txt")
-    assert type(excinfo.value).__name__ == "InternalFault"
+    assert type(excinfo.value) is quorvane.MalformedInputFault
 
 
 def test_overlong_path_is_refused_not_cut():
@@ -227,3 +231,30 @@ def test_built_in_table_warns_once_past_its_last_observed_day(fresh_python):
               records[-1].getMessage())
     """))
     assert out == "0 1 WARNING True"
+
+
+def test_readme_recipe_refreshes_earth_orientation_from_a_finals_file(fresh_python, tmp_path,
+                                                                      built_in_eop):
+    # Rows of the pinned release's rapid-service file around a predicted day,
+    # with UT1-UTC moved by 12.3 ms as a newer release would move it.
+    import pathlib
+    import re
+
+    import astropy_iers_data
+
+    _, last_observed = built_in_eop
+    day = last_observed + 30
+    finals = pathlib.Path(astropy_iers_data.__file__).parent / "data" / "finals2000A.all"
+    rows = [line for line in finals.read_text().splitlines()
+            if line[7:15].strip() and day - 2 <= float(line[7:15]) <= day + 2]
+    moved = {float(r[7:15]): float(r[58:68]) + 0.0123 for r in rows}
+    (tmp_path / "finals2000A.all").write_text("".join(
+        r[:58] + f"{float(r[58:68]) + 0.0123:10.7f}" + r[68:] + "\n" for r in rows))
+    readme = (pathlib.Path(__file__).resolve().parents[1] / "README.md").read_text()
+    recipe = re.search(r"## Earth orientation.*?```python\n(.*?)```", readme, re.S).group(1)
+    out = fresh_python(f"import os\nos.chdir({str(tmp_path)!r})\n" + recipe + textwrap.dedent(f"""
+        from quorvane import time_func_interface as tf
+        ds50 = {day} - 33281.0  # day count 0 is MJD 33281
+        print(repr((tf.ds50_utc_to_ut1(ds50) - ds50) * 86400))
+    """))
+    assert float(out) == pytest.approx(moved[day], abs=1e-6)

@@ -6,6 +6,7 @@ from hypothesis import given, settings
 from hypothesis import strategies as st
 from sgp4.api import WGS72, Satrec
 
+import quorvane
 from quorvane._quorvane.bodies import Satellite
 from quorvane._quorvane.catalogs import TLECatalog
 from quorvane._quorvane.elements import TLE
@@ -14,12 +15,12 @@ from quorvane._quorvane.saal import TLEInterface
 from quorvane._quorvane.time import TimeSpan
 
 def raises_fault(match):
-    """InternalFault (a BaseException no module exports) with `match` in it."""
-    return pytest.raises(BaseException, match=match)
+    """MalformedInputFault (an InternalFault and a ValueError) with `match` in it."""
+    return pytest.raises(quorvane.InternalFault, match=match)
 
 
 def is_fault(exc):
-    return type(exc).__name__ == "InternalFault" and not isinstance(exc, Exception)
+    return type(exc) is quorvane.MalformedInputFault
 
 
 VANGUARD = (
@@ -150,7 +151,7 @@ def test_broken_lines_are_refused_with_a_clear_text(line_1, line_2, text):
     before = TLEInterface.count_loaded()
     with pytest.raises(RuntimeError, match=text):
         TLEInterface.lines_to_arrays(line_1, line_2)
-    # The element set refuses the same lines as a violated invariant.
+    # The element set refuses the same lines as malformed input.
     with raises_fault(text) as fault:
         TLE.from_lines(line_1, line_2)
     assert is_fault(fault.value)

@@ -21,11 +21,14 @@ from ._quorvane import (
     events,
     estimation,
 )
-from .exceptions import SAALError
+from .exceptions import InternalFault, MalformedInputFault, SAALError
 from . import _reprs, omm
+from .conjunction import assessment as _assessment
 
 _reprs.install()
 catalogs.TLECatalog.from_omm = staticmethod(omm.catalog_from_omm)
+events.CloseApproachReport.assess = _assessment.assess
+events.CloseApproachReport.to_cdm = _assessment.to_cdm
 
 
 def _reexport(*modules):
@@ -43,4 +46,6 @@ __all__ = [
     "set_jpl_ephemeris_file_path",
     "propagate",
     "SAALError",
+    "InternalFault",
+    "MalformedInputFault",
 ] + _reexport(enums, time, elements, propagation, catalogs, bodies, events, estimation)

@@ -78,6 +78,10 @@ from ._quorvane.propagation import (
     drag_coefficient_to_b_star as drag_coefficient_to_b_star,
 )
 from ._quorvane.time import Epoch as Epoch, TimeComponents as TimeComponents, TimeSpan as TimeSpan
-from .exceptions import SAALError as SAALError
+from .exceptions import (
+    InternalFault as InternalFault,
+    MalformedInputFault as MalformedInputFault,
+    SAALError as SAALError,
+)
 
 __all__: list[str]

@@ -1,5 +1,5 @@
 """Exceptions raised by quorvane."""
 
-from ._quorvane.exceptions import SAALError
+from ._quorvane.exceptions import InternalFault, MalformedInputFault, SAALError
 
-__all__ = ["SAALError"]
+__all__ = ["SAALError", "InternalFault", "MalformedInputFault"]

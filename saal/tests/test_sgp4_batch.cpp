@@ -7,6 +7,7 @@
 #include "saal/saal.h"
 #include "sgp4prop/deep_space.h"
 #include "sgp4prop/sgp4_batch_kernel.h"
+#include "sgp4prop/sgp4_model.h"
 
 using saal::Key;
 
@@ -112,6 +113,64 @@ TEST(sgp4_batch_times_match_per_call) {
     }
     saal::Sgp4RemoveSat(sat.key);
     saal::TleRemoveSat(sat.key);
+  }
+}
+
+// Sets at the failure limits: nearly parabolic (near Earth and deep space),
+// perigee inside the Earth (both), and B* 0.5, whose orbit swells without
+// bound before its epoch. Every path gives the per-call failure codes.
+TEST(sgp4_batch_failure_codes_are_those_of_the_per_call_path) {
+  saal::SetAllKeyMode(1);
+  const char* sets[][2] = {
+      {"1 90011U          24001.50000000  .00000000  00000-0  00000+0 0    09",
+       "2 90011  51.6000 247.0000 9999999 130.0000 325.0000 15.50000000    07"},
+      {"1 90012U          24001.50000000  .00000000  00000-0  00000+0 0    09",
+       "2 90012  51.6000 247.0000 9999999 130.0000 325.0000  2.00000000    07"},
+      {"1 90013U          24001.50000000  .00000000  00000-0  00000+0 0    09",
+       "2 90013  51.6000 247.0000 1000000 130.0000 325.0000 15.50000000    07"},
+      {"1 90014U          24001.50000000  .00000000  00000-0  00000+0 0    09",
+       "2 90014  51.6000 247.0000 8600000 130.0000 325.0000  2.00000000    07"},
+      {"1 90015U          24001.50000000  .00000000  00000-0  50000-0 0    09",
+       "2 90015  51.6000 247.0000 0005000 130.0000 325.0000 15.50000000    07"},
+  };
+  std::vector<Key> keys, pair_keys;
+  std::vector<double> pair_days;
+  std::vector<int> pair_codes;
+  for (const auto& set : sets) {
+    const Loaded sat = load(set[0], set[1]);
+    keys.push_back(sat.key);
+    std::vector<double> days;
+    for (int j = 0; j < 4001; ++j) days.push_back(sat.epoch - 400.0 + j * 0.1037);
+    Soa s(days.size());
+    saal::Sgp4PropDs50UtcBatch(sat.key, static_cast<int>(days.size()), days.data(), s.x.data(),
+                               s.y.data(), s.z.data(), s.vx.data(), s.vy.data(), s.vz.data(),
+                               s.errors.data());
+    for (std::size_t i = 0; i < days.size(); ++i) {
+      double pos[3], vel[3];
+      const bool failed = saal::Sgp4PropDs50UtcPosVel(sat.key, pos, vel, days[i]) != 0;
+      char text[saal::kTextBufferSize] = {};
+      saal::GetLastErrMsg(text);
+      const std::string expected =
+          failed ? saal::sgp4::failure_text(static_cast<saal::sgp4::Failure>(s.errors[i])) : "";
+      CHECK(failed == (s.errors[i] != 0) &&
+            std::string(text).find(expected) != std::string::npos);
+      check_matches_per_call(sat.key, days[i], s, i);
+      if (i % 7 == 0) {
+        pair_keys.push_back(sat.key);
+        pair_days.push_back(days[i]);
+        pair_codes.push_back(s.errors[i]);
+      }
+    }
+  }
+  Soa pairs(pair_keys.size());
+  saal::Sgp4PropSatsTimesDs50UtcBatch(
+      static_cast<int>(pair_keys.size()), pair_keys.data(), pair_days.data(), pairs.x.data(),
+      pairs.y.data(), pairs.z.data(), pairs.vx.data(), pairs.vy.data(), pairs.vz.data(),
+      pairs.errors.data());
+  CHECK(pairs.errors == pair_codes);
+  for (const Key key : keys) {
+    saal::Sgp4RemoveSat(key);
+    saal::TleRemoveSat(key);
   }
 }
 
@@ -289,5 +348,70 @@ TEST(sgp4_batch_kernels_for_both_instruction_sets_agree) {
     Outputs a;
     avx512::propagate_block(lanes, times, kind, a);
     agree(a);
+  }
+}
+
+namespace {
+
+// The bits of one entry's state and code.
+bool same_bits(const Soa& a, std::size_t i, const Soa& b, std::size_t j) {
+  return a.errors[i] == b.errors[j] && a.x[i] == b.x[j] && a.y[i] == b.y[j] && a.z[i] == b.z[j] &&
+         a.vx[i] == b.vx[j] && a.vy[i] == b.vy[j] && a.vz[i] == b.vz[j];
+}
+
+Soa propagate_set(const std::vector<Key>& keys, double day) {
+  Soa s(keys.size());
+  const Key set = saal::Sgp4BatchSetCreate(static_cast<int>(keys.size()), keys.data());
+  CHECK(set > 0);
+  saal::Sgp4BatchSetPropDs50Utc(set, s.x.data(), s.y.data(), s.z.data(), s.vx.data(),
+                                s.vy.data(), s.vz.data(), s.errors.data(), day);
+  saal::Sgp4BatchSetRemove(set);
+  return s;
+}
+
+}  // namespace
+
+TEST(sgp4_batch_state_does_not_depend_on_lane_or_neighbours) {
+  // Each satellite alone, among all the others in several orders and
+  // counts (so in other lanes, next to satellites that need other stages,
+  // more Kepler steps or the full short-period sines), and by the
+  // many-times path: the same bits every way.
+  saal::SetAllKeyMode(1);
+  std::vector<Key> keys;
+  double last_epoch = 0.0;
+  for (const auto& set : kSets) {
+    const Loaded sat = load(set[0], set[1]);
+    keys.push_back(sat.key);
+    last_epoch = sat.epoch;
+  }
+  const double degenerate = last_epoch - 1578.0 / 1440.0;  // 29141's large corrections
+  for (double day : {20000.3, 20251.1, 20620.5, last_epoch + 0.1, degenerate}) {
+    std::vector<Soa> alone;
+    for (Key key : keys) alone.push_back(propagate_set({key}, day));
+    for (int count : {5, 37, 70}) {
+      std::vector<Key> mixed;
+      std::vector<std::size_t> which;
+      for (int j = 0; j < count; ++j) {
+        const std::size_t pick = (static_cast<std::size_t>(j) * 7 + count) % keys.size();
+        mixed.push_back(keys[pick]);
+        which.push_back(pick);
+      }
+      const Soa together = propagate_set(mixed, day);
+      for (std::size_t j = 0; j < mixed.size(); ++j) {
+        CHECK(same_bits(together, j, alone[which[j]], 0));
+      }
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      Soa times(3);
+      const double days[3] = {day - 0.3, day, day + 0.2};
+      saal::Sgp4PropDs50UtcBatch(keys[i], 3, days, times.x.data(), times.y.data(),
+                                 times.z.data(), times.vx.data(), times.vy.data(),
+                                 times.vz.data(), times.errors.data());
+      CHECK(same_bits(times, 1, alone[i], 0));
+    }
+  }
+  for (Key key : keys) {
+    saal::Sgp4RemoveSat(key);
+    saal::TleRemoveSat(key);
   }
 }

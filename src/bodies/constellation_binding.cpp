@@ -95,26 +95,35 @@ void bind_constellation(nb::module_& m) {
   def_method(
       cls, "get_ca_report_vs_one",
       [](C& c, Satellite& sat, const Epoch& start, const Epoch& end, double distance_threshold,
-         std::optional<nb::object> progress) {
+         std::optional<nb::object> progress, std::optional<bool> every_approach) {
         return unwrap(ca_report_vs_one(c, sat, start, end, distance_threshold,
-                                       progress_callback(progress.value_or(nb::none()))));
+                                       progress_callback(progress.value_or(nb::none())),
+                                       every_approach.value_or(false)));
       },
-      {"sat", "start", "end", "distance_threshold", opt("progress")},
+      {"sat", "start", "end", "distance_threshold", opt("progress"),
+       opt("every_approach")},
       "Close approaches of every member to `sat` between `start` and `end` within "
-      "`distance_threshold` km, as a CloseApproachReport. `progress`, if given, is "
-      "called as progress(done, total) on the calling thread.");
+      "`distance_threshold` km, as a CloseApproachReport: each member's nearest, or with "
+      "`every_approach` true every local minimum under the threshold, in member then time "
+      "order. Members on `sat`'s own trajectory (equal element-set numbers) are skipped "
+      "and counted in `screening_counts`. `progress`, if given, is called as "
+      "progress(done, total) on the calling thread.");
   def_method(
       cls, "get_ca_report_vs_many",
       [](C& c, const Epoch& start, const Epoch& end, double distance_threshold,
-         std::optional<nb::object> progress) {
+         std::optional<nb::object> progress, std::optional<bool> every_approach) {
         screening::Options options;
         options.progress = progress_callback(progress.value_or(nb::none()));
+        options.every_approach = every_approach.value_or(false);
         return unwrap(ca_report_vs_many(c, start, end, distance_threshold, options));
       },
-      {"start", "end", "distance_threshold", opt("progress")},
+      {"start", "end", "distance_threshold", opt("progress"), opt("every_approach")},
       "Close approaches between all member pairs between `start` and `end` within "
-      "`distance_threshold` km, as a CloseApproachReport. `progress`, if given, is "
-      "called as progress(done, total) on the calling thread.\n"
+      "`distance_threshold` km, as a CloseApproachReport: each pair's nearest, or with "
+      "`every_approach` true every local minimum under the threshold, ordered by primary, "
+      "secondary and time. Pairs on one trajectory (equal element-set numbers) are skipped "
+      "and counted in `screening_counts`. `progress`, if given, is called as "
+      "progress(done, total) on the calling thread.\n"
       "\n"
       "Example::\n"
       "\n"
@@ -126,7 +135,11 @@ void bind_constellation(nb::module_& m) {
       "Windows between `start` and `end` in which members stand at least `min_el` "
       "degrees above the horizon of `site`, at least `min_duration` long, for every "
       "member in parallel. `progress`, if given, is called as progress(done, total) on "
-      "the calling thread as members finish.");
+      "the calling thread as members finish. Rises and sets lie at `min_el` on SGP4's "
+      "own elevation (sampled every `min_duration`, refined to 1 microsecond); each "
+      "window carries its culmination. ValueError for `min_el` outside -90 to 90, an "
+      "`end` not after `start` (read in `start`'s time system) or less than "
+      "`min_duration` after it, or a sweep beyond 10 million samples.");
 }
 
 }  // namespace qv::py

@@ -92,7 +92,7 @@ Status Observatory::set_altitude(double value) {
 
 Result<Observatory> Observatory::from_cartesian_state(const CartesianState& state) {
   Result<double> theta = state.epoch.to_fk5_greenwich_angle();
-  if (!theta.ok()) return fail(theta.message(), ErrorKind::InternalFault);
+  if (!theta.ok()) return fail(theta.message(), ErrorKind::MalformedInput);
   Result<CartesianState> teme = state.to_frame(ReferenceFrame::TEME);
   if (!teme.ok()) return teme.error();
   Result<astro::Vec3> llh = astro::theta_teme_to_lla(*theta, teme->position.to_array());
@@ -108,7 +108,7 @@ Result<CartesianState> Observatory::get_state_at_epoch(const Epoch& epoch) const
 
 Result<double> Observatory::get_theta(const Epoch& epoch) const {
   Result<double> theta = epoch.to_fk5_greenwich_angle();
-  if (!theta.ok()) return fail(theta.message(), ErrorKind::InternalFault);
+  if (!theta.ok()) return fail(theta.message(), ErrorKind::MalformedInput);
   return *theta + location_.longitude * kDegToRad;
 }
 
@@ -147,7 +147,7 @@ Result<TopocentricElements> Observatory::get_topocentric_to_satellite(const Epoc
                 ErrorKind::LayerData);
   }
   Result<double> theta = epoch.to_fk5_greenwich_angle();
-  if (!theta.ok()) return fail(theta.message(), ErrorKind::InternalFault);
+  if (!theta.ok()) return fail(theta.message(), ErrorKind::MalformedInput);
   Result<astro::Vec3> llh = astro::theta_teme_to_lla(*theta, site->to_array());
   if (!llh.ok()) return fail(llh.message(), ErrorKind::InternalFault);
   const double lst = (*llh)[1] * kDegToRad + *theta;

@@ -123,8 +123,9 @@ void bind_observatory(nb::module_& m) {
       "there.");
   def_method(cls, "get_field_of_view_report", &observatory_field_of_view,
              {"epoch", "sensor_direction", "angular_threshold", "sats", "reference_frame"},
-      "The members of `sats` inside the cone of half-angle `angular_threshold` (degrees) "
-      "around `sensor_direction` at `epoch`, angles in `reference_frame`.");
+      "The members of `sats` inside the cone of half-angle `angular_threshold` (degrees, "
+      "0 to 180) around `sensor_direction` at `epoch`, angles in `reference_frame` (TEME "
+      "or J2000). Another frame, or an angle outside 0 to 180, raises ValueError.");
 }
 
 }  // namespace qv::py

@@ -127,12 +127,11 @@ void bind_satellite(nb::module_& m) {
       "in-track and cross-track axes (km, km/s).");
   def_method(
       cls, "get_close_approach",
-      [](S& s, nb::handle other, const Epoch& start_epoch, const Epoch& end_epoch,
+      // Both are borrowed for writing (their ephemeris caches fill).
+      [](S& s, S& other, const Epoch& start_epoch, const Epoch& end_epoch,
          double distance_threshold) {
-        S& o = bound_instance<S>(other, "other");
-        // Both are borrowed for writing (their ephemeris caches fill).
-        if (&o == &s) raise(PyExc_RuntimeError, "Already borrowed");
-        return unwrap(satellite_close_approach(s, o, start_epoch, end_epoch, distance_threshold));
+        return unwrap(
+            satellite_close_approach(s, other, start_epoch, end_epoch, distance_threshold));
       },
       {"other", "start_epoch", "end_epoch", "distance_threshold"},
       "The closest approach (km) of `other` to this satellite between `start_epoch` and "
@@ -141,7 +140,9 @@ void bind_satellite(nb::module_& m) {
              {"observatories", "start", "end", "min_el", "min_duration"},
       "Windows between `start` and `end` in which this satellite stands at least "
       "`min_el` degrees above the horizon of each of `observatories`, at least "
-      "`min_duration` long; None without a propagator.");
+      "`min_duration` long; None without a propagator or a state at `start`. Rises, "
+      "culminations and sets are found on SGP4 states sampled every `min_duration`, "
+      "as in Constellation.get_horizon_access_report.");
 }
 
 }  // namespace qv::py

@@ -48,7 +48,7 @@ bool is_utf8(const std::string& text) {
 }
 
 Error layout_error(const std::string& path, const std::string& what) {
-  return fail("Invalid TLE file " + path + ": " + what, ErrorKind::InternalFault);
+  return fail("Invalid TLE file " + path + ": " + what, ErrorKind::MalformedInput);
 }
 
 Error file_error(const char* doing, const std::string& path) {
@@ -78,12 +78,22 @@ Result<std::vector<std::string>> read_lines(const std::string& path) {
   return lines;
 }
 
+bool is_blank(const std::string& line) {
+  return line.find_first_not_of(" \t\r\f\v") == std::string::npos;
+}
+
 }  // namespace
 
 Result<TLECatalog> TLECatalog::from_tle_file(const std::string& path) {
+  // The system call reads the path up to its first zero byte: another file.
+  if (path.find('\0') != std::string::npos) {
+    return fail("file path contains a zero character", ErrorKind::InvalidValue);
+  }
   auto read = read_lines(path);
   if (!read) return read.error();
-  const std::vector<std::string>& lines = *read;
+  std::vector<std::string>& lines = read.value();
+  // Editors leave blank lines after the last record; they end no record.
+  while (!lines.empty() && is_blank(lines.back())) lines.pop_back();
 
   if (lines.size() < 2) return layout_error(path, "fewer than two lines (index out of range)");
   const std::string& second = lines[1];
@@ -97,7 +107,9 @@ Result<TLECatalog> TLECatalog::from_tle_file(const std::string& path) {
     return layout_error(path, "line 2 does not start with an ASCII character "
                               "(not on a character boundary)");
   } else {
-    return fail("Invalid TLE format", ErrorKind::InternalFault);
+    return fail("Invalid TLE format (" + path +
+                ", line 2: the layout is read from its first character, which must be 1 or 2)",
+                ErrorKind::MalformedInput);
   }
   if (lines.size() % group != 0) {
     return layout_error(path, "the last record, from line " +

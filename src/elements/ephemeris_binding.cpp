@@ -82,8 +82,9 @@ void bind_ephemeris(nb::module_& m) {
   def_method(
       cls, "get_close_approach",
       [](const Ephemeris& e, const Ephemeris& other, double distance_threshold) {
-        if (std::isnan(distance_threshold)) {
-          raise(PyExc_ValueError, "distance_threshold must be a number of km (got nan)");
+        if (!std::isfinite(distance_threshold) || !(distance_threshold > 0.0)) {
+          raise(PyExc_ValueError, "distance_threshold must be a positive finite number of km (got " +
+                                      std::to_string(distance_threshold) + ")");
         }
         return ephemeris_close_approach(*e.handle, *other.handle, distance_threshold);
       },

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "lib/number_text.h"
 #include "lib/saal_error.h"
 #include "saal/astro_func_interface.h"
 #include "saal/saal.h"
@@ -19,6 +20,14 @@ bool all_zero(const double* v, int n) {
 }
 
 }  // namespace
+
+Status check_elevation(double degrees) {
+  if (std::isfinite(degrees) && std::fabs(degrees) > 90.0) {
+    return fail("elevation " + number_text(degrees) + " is beyond ±90 degrees",
+                ErrorKind::InvalidValue);
+  }
+  return ok_status();
+}
 
 std::array<double, 6> HorizonElements::xa_rae() const {
   return {range.value_or(1.0),          azimuth, elevation, range_rate.value_or(0.0),
@@ -59,7 +68,7 @@ Result<std::array<double, 10>> topocentric_array(double lst, double lat,
 Result<HorizonState> horizon_from_teme_states(const CartesianState& sensor,
                                               const CartesianState& target) {
   Result<double> theta = sensor.epoch.to_fk5_greenwich_angle();
-  if (!theta.ok()) return fail(theta.message(), ErrorKind::InternalFault);
+  if (!theta.ok()) return fail(theta.message(), ErrorKind::MalformedInput);
   const auto sen = sensor.position.to_array();
   std::array<double, 3> llh{};
   saal::XYZToLLH(sen.data(), llh.data(), *theta);
@@ -102,7 +111,7 @@ Result<CartesianVector> site_position(const SiteLocation& site, double ds50_utc)
 Result<TopocentricState> topocentric_from_horizon(const HorizonState& state,
                                                   const SiteLocation& site) {
   Result<double> theta = state.epoch.to_fk5_greenwich_angle();
-  if (!theta.ok()) return fail(theta.message(), ErrorKind::InternalFault);
+  if (!theta.ok()) return fail(theta.message(), ErrorKind::MalformedInput);
   Result<CartesianVector> sen = site_position(site, state.epoch.days_since_1950);
   if (!sen.ok()) return sen.error();
   const double lst = *theta + site.longitude * kDegToRad;

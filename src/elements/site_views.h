@@ -24,6 +24,10 @@ struct HorizonElements {
   std::array<double, 6> xa_rae() const;
 };
 
+// Refuses a finite elevation beyond ±90 degrees, a direction no site sees
+// (InvalidValue); a value that is not finite is left to the conversions.
+Status check_elevation(double degrees);
+
 struct HorizonState {
   Epoch epoch;
   HorizonElements elements;

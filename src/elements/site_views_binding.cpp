@@ -60,6 +60,7 @@ void bind_horizon_elements(nb::module_& m) {
   def_init(
       cls,
       [](double az, double el) {
+        unwrap(check_elevation(el));
         H h;
         h.azimuth = az;
         h.elevation = el;
@@ -72,7 +73,10 @@ void bind_horizon_elements(nb::module_& m) {
       "Azimuth in degrees, clockwise from north.");
   def_property(
       cls, "elevation", [](const H& h) { return h.elevation; },
-      [](H& h, double v) { h.elevation = v; },
+      [](H& h, double v) {
+        unwrap(check_elevation(v));
+        h.elevation = v;
+      },
       "Elevation above the horizon in degrees.");
   def_property(
       cls, "range", [](const H& h) { return h.range; },

@@ -41,21 +41,23 @@ char classification_letter(Classification c) {
   return 'U';
 }
 
-Classification classification_of(const std::string& xs) {
+Result<Classification> classification_of(const std::string& xs) {
   const std::string first = xs.empty() ? std::string(" ") : xs.substr(0, 1);
   const std::string letter = trim(first);
   if (letter == "U") return Classification::Unclassified;
   if (letter == "C") return Classification::Confidential;
   if (letter == "S") return Classification::Secret;
-  throw TleFault("Invalid TLE classification: " + first);
+  return fail("Invalid TLE classification: " + first, ErrorKind::MalformedInput);
 }
 
-KeplerianType type_of_code(std::int32_t code) {
+Result<KeplerianType> type_of_code(std::int32_t code) {
   switch (code) {
     case 0: return KeplerianType::MeanKozaiGP;
     case 2: return KeplerianType::MeanBrouwerGP;
     case 4: return KeplerianType::MeanBrouwerXP;
-    default: throw TleFault("Invalid KeplerianType value: " + std::to_string(code));
+    default:
+      return fail("Invalid KeplerianType value: " + std::to_string(code),
+                  ErrorKind::MalformedInput);
   }
 }
 
@@ -82,13 +84,20 @@ Error mean_motion_problem(const KeplerianState& state) {
 
 Result<TLE> TLE::parse(const std::string& line_1, const std::string& line_2) {
   auto arrays = tle_interface::lines_to_arrays(line_1, line_2);
-  if (!arrays) throw TleFault(arrays.message());
-  const ElementArray& xa = arrays->xa_tle;
-  const std::string& xs = arrays->xs_tle.text;
+  if (!arrays) return fail(arrays.message(), ErrorKind::MalformedInput);
+  return from_element_array(arrays->xa_tle, arrays->xs_tle.text);
+}
 
+Result<TLE> TLE::from_element_array(const ElementArray& xa, const std::string& xs,
+                                    std::optional<std::string> name) {
   Fields f;
+  f.name = std::move(name);
   f.norad_id = to_int32(xa[saal::XA_TLE_SATNUM]);
-  const KeplerianType type = type_of_code(to_int32(xa[saal::XA_TLE_EPHTYPE]));
+  const Result<KeplerianType> type_code = type_of_code(to_int32(xa[saal::XA_TLE_EPHTYPE]));
+  if (!type_code) return type_code.error();
+  const Result<Classification> classification = classification_of(xs);
+  if (!classification) return classification.error();
+  const KeplerianType type = *type_code;
   const double e = xa[saal::XA_TLE_ECCEN];
   const double i = xa[saal::XA_TLE_INCLI];
   const double n = xa[saal::XA_TLE_MNMOTN];
@@ -115,7 +124,7 @@ Result<TLE> TLE::parse(const std::string& line_1, const std::string& line_2) {
     fp.srp_coefficient = 0.0;
   }
   f.id = new_uuid_v4();
-  f.classification = classification_of(xs);
+  f.classification = *classification;
   f.designator = trim(xs.size() > 1 ? xs.substr(1, 12) : std::string());
   f.revolution_number = xa[saal::XA_TLE_REVNUM];
   f.element_set_number = xa[saal::XA_TLE_ELSETNUM];
@@ -265,10 +274,16 @@ std::array<double, 6> TLE::equinoctial_at_epoch() const {
 
 Result<TLE> TLE::new_with_delta_x(const std::vector<double>& delta_x, bool estimate_drag,
                                   bool estimate_srp) const {
+  return new_with_delta_x(equinoctial_at_epoch(), delta_x, estimate_drag, estimate_srp);
+}
+
+Result<TLE> TLE::new_with_delta_x(const std::array<double, 6>& equinoctial,
+                                  const std::vector<double>& delta_x, bool estimate_drag,
+                                  bool estimate_srp) const {
   if (delta_x.size() < 6 || (estimate_drag && delta_x.size() < 7)) {
     throw TleFault("Matrix index out of bounds.");
   }
-  std::array<double, 6> e = equinoctial_at_epoch();
+  std::array<double, 6> e = equinoctial;
   for (std::size_t k = 0; k < 6; ++k) e[k] = delta_x[k] + e[k];
   Fields f = fields_;
   if (estimate_drag) f.force_properties.drag_coefficient += delta_x[6];

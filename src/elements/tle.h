@@ -2,10 +2,11 @@
 // as a Keplerian state with a force model and loaded into the layer's
 // element-set table under a key the object owns (removed when it goes).
 //
-// Returned failures are Result errors. Violated invariants (the layer cannot
-// read or write lines it should, a copy cannot be loaded, an unknown element
-// type or classification) throw TleFault, which the Python boundary raises
-// as InternalFault.
+// Returned failures are Result errors; text the layer cannot read, or with an
+// unknown element type or classification, is malformed input
+// (MalformedInputFault). Violated invariants (the layer cannot write lines it
+// should, a copy cannot be loaded) throw TleFault, which the Python boundary
+// raises as InternalFault.
 #pragma once
 
 #include <array>
@@ -51,6 +52,11 @@ class TLE {
 
   // Parses two element lines (a fresh UUID, no name) and loads the set.
   static Result<TLE> parse(const std::string& line_1, const std::string& line_2);
+  // Loads the set of the layer's element array and text (the classification
+  // letter, then the designator), at the precision of their numbers: what
+  // parsed lines give, or another format's values that lines would round.
+  static Result<TLE> from_element_array(const ElementArray& xa, const std::string& xs,
+                                        std::optional<std::string> name = std::nullopt);
   // With `line_3`, `line_1` is the title line that gives the name.
   static Result<TLE> from_lines(const std::string& line_1, const std::string& line_2,
                                 const std::optional<std::string>& line_3);
@@ -100,6 +106,11 @@ class TLE {
 
   // The orbit-determination correction step and finite-difference sets.
   Result<TLE> new_with_delta_x(const std::vector<double>& delta_x, bool estimate_drag,
+                               bool estimate_srp) const;
+  // The same from this set's equinoctial_at_epoch() worked out once, for
+  // many steps of one set.
+  Result<TLE> new_with_delta_x(const std::array<double, 6>& equinoctial,
+                               const std::vector<double>& delta_x, bool estimate_drag,
                                bool estimate_srp) const;
   Result<std::vector<std::pair<TLE, double>>> build_perturbed(bool estimate_drag,
                                                                bool estimate_srp) const;

@@ -6,6 +6,7 @@
 
 #include "elements/tle.h"
 #include "lib/python/binding.h"
+#include "saal/saal.h"
 
 namespace qv::py {
 
@@ -78,6 +79,42 @@ void bind_tle(nb::module_& m) {
       "Ballistic drag term (m^2/kg), B* times 12.741621.");
   def_readonly(cls, "agom", [](const TLE& t) { return t.force_properties().srp_term(); },
       "Radiation-pressure term AGOM (m^2/kg).");
+  // For readers of other formats: their numbers at full precision, which
+  // lines would round (only writing `lines` does).
+  def_static(
+      cls, "_from_mean_elements",
+      [](std::int32_t norad_id, const std::string& element_text, double epoch_days_utc,
+         std::int32_t element_type, double mean_motion, double eccentricity,
+         double inclination, double raan, double argument_of_perigee, double mean_anomaly,
+         double mean_motion_dot, double mean_motion_dot_dot, double drag, double agom,
+         double revolution_number, double element_set_number,
+         const std::optional<std::string>& name) {
+        TLE::ElementArray xa{};
+        xa[saal::XA_TLE_SATNUM] = norad_id;
+        xa[saal::XA_TLE_EPOCH] = epoch_days_utc;
+        xa[saal::XA_TLE_EPHTYPE] = element_type;
+        xa[saal::XA_TLE_MNMOTN] = mean_motion;
+        xa[saal::XA_TLE_ECCEN] = eccentricity;
+        xa[saal::XA_TLE_INCLI] = inclination;
+        xa[saal::XA_TLE_NODE] = raan;
+        xa[saal::XA_TLE_OMEGA] = argument_of_perigee;
+        xa[saal::XA_TLE_MNANOM] = mean_anomaly;
+        xa[saal::XA_TLE_NDOT] = mean_motion_dot;
+        xa[saal::XA_TLE_NDOTDOT] = mean_motion_dot_dot;
+        xa[element_type == 4 ? saal::XA_TLE_BTERM : saal::XA_TLE_BSTAR] = drag;
+        xa[saal::XA_TLE_AGOMGP] = agom;
+        xa[saal::XA_TLE_REVNUM] = revolution_number;
+        xa[saal::XA_TLE_ELSETNUM] = element_set_number;
+        return unwrap(TLE::from_element_array(xa, element_text, name));
+      },
+      {"norad_id", "element_text", "epoch_days_utc", "element_type", "mean_motion",
+       "eccentricity", "inclination", "raan", "argument_of_perigee", "mean_anomaly",
+       "mean_motion_dot", "mean_motion_dot_dot", "drag", "agom", "revolution_number",
+       "element_set_number", opt("name")},
+      "An element set of the numbers two-line text holds (mean motion in rev/day, "
+      "Kozai for type 0; `drag` is B* for types 0 and 2, the ballistic term for type 4; "
+      "`element_text` is the classification letter then the designator), kept at full "
+      "precision. ValueError when the set cannot be loaded.");
   // For readers of other formats whose numbers lines cannot hold.
   def_method(
       cls, "_with_norad_id",

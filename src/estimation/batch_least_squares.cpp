@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 
+#include "estimation/state_partials.h"
 #include "lib/uuid.h"
 #include "lib/worker_pool.h"
 #include "saal/saal.h"
@@ -49,6 +49,24 @@ std::string elapsed_text(Clock::duration elapsed) {
   char text[64];
   std::snprintf(text, sizeof text, "%.3f%s", value, unit);
   return text;
+}
+
+// Each observation gives at least two angles, so a fit of `n` elements needs
+// this many observations at distinct times.
+std::size_t needed_instants(std::size_t n) { return (n + 1) / 2; }
+
+std::size_t distinct_instants(const std::vector<Observation>& observations) {
+  std::vector<double> days;
+  days.reserve(observations.size());
+  for (const Observation& obs : observations) days.push_back(obs.epoch().days_since_1950);
+  std::sort(days.begin(), days.end());
+  return static_cast<std::size_t>(std::unique(days.begin(), days.end()) - days.begin());
+}
+
+std::string too_few_text(std::size_t n, const std::vector<Observation>& observations) {
+  return "at least " + std::to_string(needed_instants(n)) +
+         " observations at distinct times are needed to fit " + std::to_string(n) +
+         " elements (" + std::to_string(distinct_instants(observations)) + " given)";
 }
 
 class PhaseTimer {
@@ -168,7 +186,10 @@ Status BatchLeastSquares::solve() {
   iteration_count_ = 0;
   converged_ = false;
   clear_caches();
-  if (observations_.empty()) throw std::logic_error("No observations to fit");
+  if (observations_.empty()) {
+    return fail("No observations to fit: " + too_few_text(state_size(), observations_),
+                ErrorKind::NoSolution);
+  }
   std::size_t latest = 0;
   for (std::size_t i = 1; i < observations_.size(); ++i) {
     if (observations_[i].epoch().days_since_1950 >=
@@ -235,21 +256,19 @@ Status BatchLeastSquares::run_iteration() {
     measurement_sizes_ = std::move(sizes);
   }
   const std::size_t m = measurements_->size();
-  // Refusals of input a fit cannot use: an infinite weight (a quantity whose
-  // sensor noise is zero) and an observation of another satellite.
+  const std::size_t n = state_size();
+  if (m < n) {
+    return fail("Too few measurements (" + std::to_string(m) + "): " +
+                too_few_text(n, observations_), ErrorKind::NoSolution);
+  }
+  // An infinite weight (a quantity whose sensor noise is zero) is input a fit
+  // cannot use.
   for (std::size_t i = 0, row = 0; i < count; row += (*measurement_sizes_)[i], ++i) {
     for (std::size_t k = 0; k < (*measurement_sizes_)[i]; ++k) {
       if (!std::isfinite((*weights_)[row + k])) {
         return fail("Observation " + observations_[i].id +
                     " has a measured quantity whose sensor noise is zero", ErrorKind::NoSolution);
       }
-    }
-    const auto& attributed = observations_[i].observed_satellite_id;
-    const std::int32_t target = a_priori_.norad_id();
-    if (attributed && target != kNoNoradId && *attributed != target) {
-      return fail("Observation " + observations_[i].id + " is of satellite " +
-                  std::to_string(*attributed) + ", not of satellite " + std::to_string(target),
-                  ErrorKind::NoSolution);
     }
   }
 
@@ -277,7 +296,6 @@ Status BatchLeastSquares::run_iteration() {
   Result<std::vector<std::pair<Satellite, double>>> perturbed =
       current_estimate_.build_perturbed_satellites(estimate_drag_, estimate_srp_);
   if (!perturbed.ok()) return fail(perturbed.message(), ErrorKind::NoSolution);
-  const std::size_t n = state_size();
   if (!jacobian_ || jacobian_->size() != m * n) {
     jacobian_.emplace(m * n, 0.0);
   } else {
@@ -366,7 +384,13 @@ Status BatchLeastSquares::run_iteration() {
     normal_inverse_.emplace(inverse.data(), inverse.data() + inverse.size());
   }
   timer.line("solve");
-  if (!delta_x_) return fail("Unable to compute delta_x", ErrorKind::NoSolution);
+  if (!delta_x_) {
+    // Too few instants leave the orbit undetermined whatever the values: say so.
+    const bool too_few = distinct_instants(observations_) < needed_instants(n);
+    return fail(too_few ? "Unable to compute delta_x: " + too_few_text(n, observations_)
+                        : std::string("Unable to compute delta_x"),
+                ErrorKind::NoSolution);
+  }
   timer.total();
 
   Result<Satellite> next = current_estimate_.new_with_delta_x(*delta_x_, estimate_drag_, estimate_srp_);
@@ -423,6 +447,28 @@ std::optional<std::vector<std::vector<double>>> BatchLeastSquares::formal_covari
     for (std::size_t j = 0; j < n; ++j) out[i][j] = (*normal_inverse_)[j * n + i];
   }
   return out;
+}
+
+std::optional<Matrix6> BatchLeastSquares::state_covariance(const Epoch& epoch,
+                                                            CovarianceAxes axes) const {
+  if (!normal_inverse_ || !current_estimate_.has_propagator()) return std::nullopt;
+  const std::size_t n = state_size();
+  if (normal_inverse_->size() != n * n) return std::nullopt;
+  auto partials = sgp4_state_partials(*current_estimate_.propagator(), {epoch.days_since_1950},
+                                      estimate_drag_, estimate_srp_);
+  if (!partials) return std::nullopt;
+  const StatePartials& at = partials->front();
+  // The inverse normal matrix is symmetric, so its column-major storage
+  // reads the same row-major.
+  const Matrix6 teme = project_covariance(at.jacobian.data(), normal_inverse_->data(), n);
+  if (axes == CovarianceAxes::RTN) {
+    auto rtn = covariance_to_rtn(at.state, teme);
+    if (!rtn) return std::nullopt;
+    return *rtn;
+  }
+  auto map = frame_map(ReferenceFrame::TEME, ReferenceFrame::J2000, epoch.days_since_1950);
+  if (!map) return std::nullopt;
+  return map_covariance(*map, teme);
 }
 
 }  // namespace qv

@@ -21,6 +21,7 @@
 #include "bodies/satellite.h"
 #include "enums/keplerian_type.h"
 #include "estimation/covariance.h"
+#include "estimation/state_covariance.h"
 #include "estimation/observation.h"
 #include "lib/result.h"
 #include "time/epoch.h"
@@ -61,6 +62,11 @@ class BatchLeastSquares {
   // The inverse of the latest weighted normal matrix, n x n row-major in
   // state-vector order; none before an iteration produced a correction.
   std::optional<std::vector<std::vector<double>>> formal_covariance() const;
+  // The fit's state covariance at `epoch`: the formal covariance mapped
+  // through SGP4's partials of the estimate's state there, in J2000
+  // (km, km/s) or in the estimate's RTN axes at `epoch`. None before an
+  // iteration produced a correction, or where SGP4 fails at `epoch`.
+  std::optional<Matrix6> state_covariance(const Epoch& epoch, CovarianceAxes axes) const;
   std::size_t state_size() const { return 6 + (estimate_drag_ ? 1 : 0) + (estimate_srp_ ? 1 : 0); }
 
  private:

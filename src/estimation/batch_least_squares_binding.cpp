@@ -8,6 +8,7 @@
 #include "estimation/batch_least_squares.h"
 #include "estimation/estimation_bindings.h"
 #include "lib/python/binding.h"
+#include "lib/python/numpy_arrays.h"
 
 namespace qv::py {
 
@@ -22,12 +23,31 @@ void def_named_property(nb::class_<B>& cls, const char* name, const char* arg_na
                         Set set, const char* doc) {
   nb::object getter = nb::none();
   if constexpr (!std::is_same_v<Get, std::nullptr_t>) {
-    getter = nb::cpp_function([get](const B& self) { return get(self); });
+    getter = nb::cpp_function([get](const B& self) {
+      borrow::check_read(&self);
+      return get(self);
+    });
   }
   nb::object setter = nb::cpp_function(
-      [set, arg_name](B& self, nb::handle value) { set(self, convert_arg<Value>(value, arg_name)); },
+      [set, arg_name](B& self, nb::handle value) {
+        borrow::check_write(&self);
+        set(self, convert_arg<Value>(value, arg_name));
+      },
       nb::arg("self"), nb::arg("value").none());
   cls.attr(name) = make_property(getter, setter, doc);
+}
+
+nb::object state_covariance(const B& b, const Epoch& epoch, std::optional<std::string> frame) {
+  const std::string axes = frame.value_or("J2000");
+  if (axes != "J2000" && axes != "RTN") {
+    raise(PyExc_ValueError, "argument 'frame': expected \"J2000\" or \"RTN\", got \"" + axes + "\"");
+  }
+  const auto covariance =
+      b.state_covariance(epoch, axes == "RTN" ? CovarianceAxes::RTN : CovarianceAxes::Frame);
+  if (!covariance) return nb::none();
+  auto out = new_array<double>({6, 6}, "float64");
+  std::copy(covariance->begin(), covariance->end(), out.data);
+  return out.array;
 }
 
 }  // namespace
@@ -52,7 +72,8 @@ void bind_batch_least_squares(nb::module_& m) {
       "A fit of the observations `obs` starting from the satellite `a_priori`.");
   def_method(cls, "solve", [](B& b) { unwrap(b.solve()); }, {},
       "Iterates until the fit converges or max_iterations is reached. RuntimeError when "
-      "an iteration fails.");
+      "an iteration fails, or when there are too few observations: a fit of n elements "
+      "needs observations at (n + 1) // 2 distinct times at least.");
   def_method(cls, "iterate", [](B& b) { unwrap(b.iterate()); }, {},
       "One Gauss-Newton iteration. RuntimeError when it fails.");
   def_method(cls, "reset", [](B& b) { unwrap(b.reset()); }, {},
@@ -97,6 +118,15 @@ void bind_batch_least_squares(nb::module_& m) {
       "The residuals of the latest estimate, one per observation.");
   def_readonly(cls, "covariance", [](const B& b) { return b.covariance(); },
       "Covariance of the estimate, or None before an iteration.");
+  def_method(cls, "get_state_covariance_at_epoch", &state_covariance, {"epoch", opt("frame")},
+      "The covariance of the fitted state at `epoch` as a 6x6 NumPy array (km, km/s): "
+      "the formal covariance carried through SGP4's partials of the estimate there. "
+      "`frame` is \"J2000\" (the default) or \"RTN\" (the estimate's radial, in-track and "
+      "cross-track axes at `epoch`). None before an iteration, or where SGP4 cannot "
+      "propagate the estimate to `epoch`.\n"
+      "\n"
+      "    >>> fit.solve()\n"
+      "    >>> fit.get_state_covariance_at_epoch(epoch, frame=\"RTN\").diagonal() ** 0.5");
   def_readonly(cls, "formal_covariance", [](const B& b) { return b.formal_covariance(); },
       "Formal covariance (inverse normal matrix), or None before an iteration.");
 }

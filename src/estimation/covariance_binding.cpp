@@ -11,7 +11,7 @@ namespace qv::py {
 namespace {
 
 void check_index(std::uint64_t i, std::uint64_t j) {
-  if (!Covariance::in_bounds(i, j)) throw InternalFault(Covariance::kOutOfBounds);
+  if (!Covariance::in_bounds(i, j)) throw MalformedInputFault(Covariance::kOutOfBounds);
 }
 
 }  // namespace

@@ -10,5 +10,6 @@ void bind_observation_residual(nanobind::module_& m);
 void bind_batch_least_squares(nanobind::module_& m);
 void bind_covariance(nanobind::module_& m);
 void bind_observation_association(nanobind::module_& m);
+void bind_state_covariance_helpers(nanobind::module_& m);
 
 }  // namespace qv::py

@@ -12,6 +12,7 @@ void register_estimation_module(nb::module_& m) {
   bind_batch_least_squares(m);
   bind_covariance(m);
   bind_observation_association(m);
+  bind_state_covariance_helpers(m);
 }
 
 }  // namespace qv::py

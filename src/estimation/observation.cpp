@@ -1,8 +1,8 @@
 #include "estimation/observation.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "lib/number_text.h"
 #include "lib/uuid.h"
 #include "saal/saal.h"
 
@@ -31,15 +31,30 @@ Status check_finite(const std::optional<double>& value, const char* what) {
   return ok_status();
 }
 
-// The epoch's day count as a calendar time, e.g. 2024-03-05T07:08:09.250.
+// The epoch's day count as a calendar time, e.g. 2024-03-05T07:08:09.250,
+// rounded to the millisecond as one value (59.9996 s carries into the
+// minute); a count without such a text prints as the count.
 std::string epoch_text(const Epoch& epoch) {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-  double second = 0.0;
-  saal::UTCToTimeComps2(&year, &month, &day, &hour, &minute, &second, epoch.days_since_1950);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%06.3f", year, month, day, hour,
-                minute, second);
-  return text;
+  const Result<std::string> iso = epoch.to_iso();
+  if (iso) return *iso;
+  return "day " + std::to_string(epoch.days_since_1950);
+}
+
+// A measured direction and range must be possible at all: a fit would
+// otherwise converge on them as on real data.
+Status check_declination(double degrees) {
+  if (std::fabs(degrees) > 90.0) {
+    return fail("declination " + number_text(degrees) + " is beyond ±90 degrees",
+                ErrorKind::InvalidValue);
+  }
+  return ok_status();
+}
+
+Status check_range(const std::optional<double>& km) {
+  if (km && !(*km > 0.0)) {
+    return fail("range " + number_text(*km) + " km is not positive", ErrorKind::InvalidValue);
+  }
+  return ok_status();
 }
 
 }  // namespace
@@ -59,6 +74,8 @@ Result<Observation> Observation::create(const Sensor& sensor, const Epoch& epoch
   if (!finite(observer_teme_position)) {
     return fail("observer position must be finite", ErrorKind::InvalidValue);
   }
+  if (Status s = check_declination(observed.declination()); !s) return s.error();
+  if (Status s = check_range(observed.range); !s) return s.error();
   Result<double> theta = epoch.to_fk5_greenwich_angle();
   if (!theta.ok()) return fail(theta.message(), ErrorKind::InvalidValue);
   Observation obs(sensor, epoch, observed, observer_teme_position);
@@ -80,12 +97,14 @@ Status Observation::set_right_ascension(double degrees) {
 
 Status Observation::set_declination(double degrees) {
   Status ok = check_finite(degrees, "declination");
+  if (ok.ok()) ok = check_declination(degrees);
   if (ok.ok()) observed_.set_declination(degrees);
   return ok;
 }
 
 Status Observation::set_range(std::optional<double> km) {
   Status ok = check_finite(km, "range");
+  if (ok.ok()) ok = check_range(km);
   if (ok.ok()) observed_.range = km;
   return ok;
 }

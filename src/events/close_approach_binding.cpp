@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "events/approach_assessment_binding.h"
 #include "events/close_approach_report.h"
 #include "lib/python/binding.h"
 #include "lib/python/numpy_arrays.h"
@@ -12,8 +13,8 @@ namespace {
 constexpr const char* kToNumpyDoc = R"(The records as one NumPy structured array, in report order.
 
 Fields: primary_id, secondary_id (str), epoch (float64: the time of closest
-approach as days since 1950 in the start epoch's time system) and distance
-(float64, km).
+approach as days since 1950 in the start epoch's time system), distance
+(float64, km) and, once assess() has run, collision_probability (float64).
 
     >>> records = report.to_numpy()
     >>> len(records) == len(report.close_approaches)
@@ -23,7 +24,8 @@ approach as days since 1950 in the start epoch's time system) and distance
 constexpr const char* kToPandasDoc = R"(The records as a pandas DataFrame (needs pandas).
 
 Columns as the fields of to_numpy(): primary_id, secondary_id, epoch (days
-since 1950 in the start epoch's time system) and distance (km).
+since 1950 in the start epoch's time system), distance (km) and, once
+assess() has run, collision_probability.
 )";
 
 nb::object report_records(const CloseApproachReport& r) {
@@ -35,7 +37,10 @@ nb::object report_records(const CloseApproachReport& r) {
     epoch.values.append(c.epoch.days_since_1950);
     distance.values.append(c.distance);
   }
-  return records_array({primary, secondary}, {epoch, distance});
+  if (!r.collision_probabilities) return records_array({primary, secondary}, {epoch, distance});
+  Column probability{"collision_probability",
+                     nb::cast<nb::list>(nb::cast(*r.collision_probabilities))};
+  return records_array({primary, secondary}, {epoch, distance, probability});
 }
 
 nb::object report_frame(const CloseApproachReport& r) { return data_frame(report_records(r)); }
@@ -72,6 +77,7 @@ void bind_close_approach_report(nb::module_& m) {
       cls, "close_approaches", [](const R& r) { return r.close_approaches; },
       [](R& r, std::vector<CloseApproach> approaches) {
         r.close_approaches = std::move(approaches);
+        r.collision_probabilities.reset();
       },
       "The approaches found, in pair order.");
   def_readonly(cls, "start", [](const R& r) { return r.start; },
@@ -86,6 +92,7 @@ void bind_close_approach_report(nb::module_& m) {
     nb::dict out;
     out["satellites"] = c.targets;
     out["shell_pairs"] = c.shell_pairs;
+    out["identical_pairs"] = c.identical_pairs;
     out["filter_visits"] = c.visits;
     out["candidate_pairs"] = c.candidate_pairs;
     out["candidate_intervals"] = c.candidate_intervals;
@@ -94,9 +101,10 @@ void bind_close_approach_report(nb::module_& m) {
     return out;
   },
       "How many satellites, pairs, candidates and local minima each stage of the "
-      "screening kept, or None for a report not made by a screening.");
+      "screening kept (identical_pairs: pairs on one trajectory, never screened), or None for a report not made by a screening.");
   def_method(cls, "to_numpy", &report_records, {}, kToNumpyDoc);
   def_method(cls, "to_pandas", &report_frame, {}, kToPandasDoc);
+  bind_approach_assessment(cls);
 }
 
 }  // namespace qv::py

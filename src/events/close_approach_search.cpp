@@ -1,8 +1,10 @@
 #include "events/close_approach_search.h"
 
 #include <cmath>
-#include <stdexcept>
+#include <iterator>
+#include <tuple>
 
+#include "events/approach_assessment.h"
 #include "lib/worker_pool.h"
 #include "time/time_span.h"
 
@@ -10,21 +12,52 @@ namespace qv {
 
 namespace {
 
-// The step of the members' cached ephemerides, as the table search uses.
+// Windows are limited as 10-minute ephemerides of them are (the table
+// search's step), though the screening itself builds none.
 const TimeSpan kEphemerisStep{0.006944444444444445};
 
-// Needs an orbit; the key stays 0 without a propagator (no ephemeris can
-// be built then, so such a target is never propagated).
-screening::Target target_of(const Satellite& s) {
-  return {s.has_propagator() ? s.propagator()->tle().key() : 0, *s.periapsis(), *s.apoapsis()};
+// The shell holds every state over the window, and a little beyond it
+// where a minimum may still be reported.
+constexpr double kShellMarginDays = 1.0 / 86400.0;
+
+}  // namespace
+
+screening::Target screening_target(const Satellite& s, const screening::Window& window,
+                                   bool with_elements) {
+  screening::Target target;
+  // The key stays 0 without a propagator (never screened) and the shell
+  // is unbounded.
+  if (!s.has_propagator()) return target;
+  const TLE& tle = s.propagator()->tle();
+  target.key = tle.key();
+  double range[2];
+  if (saal::Sgp4RadiusRange(target.key, window.start_day - kShellMarginDays,
+                            window.end_day + kShellMarginDays, range) == 0) {
+    target.radius_min_km = range[0];
+    target.radius_max_km = range[1];
+  }
+  double xa[saal::XA_TLE_SIZE];
+  char xs[saal::kTextBufferSize] = {};
+  if (with_elements && saal::TleDataToArray(target.key, xa, xs) == 0) {
+    const int slots[] = {saal::XA_TLE_EPOCH,  saal::XA_TLE_NDOT,   saal::XA_TLE_NDOTDOT,
+                         saal::XA_TLE_BSTAR,  saal::XA_TLE_EPHTYPE, saal::XA_TLE_INCLI,
+                         saal::XA_TLE_NODE,   saal::XA_TLE_ECCEN,  saal::XA_TLE_OMEGA,
+                         saal::XA_TLE_MNANOM, saal::XA_TLE_MNMOTN, saal::XA_TLE_BTERM,
+                         saal::XA_TLE_AGOMGP};
+    static_assert(std::size(slots) == std::tuple_size_v<decltype(target.elements)>);
+    for (std::size_t i = 0; i < std::size(slots); ++i) target.elements[i] = xa[slots[i]];
+  } else {
+    // Numbers unknown: equal to no other target's.
+    target.elements[0] = -static_cast<double>(target.key);
+  }
+  return target;
 }
 
-bool has_orbit(const Satellite& s) { return s.keplerian_state().has_value(); }
+namespace {
 
-// Builds (or finds in the cache) the member's 10-minute ephemeris.
-bool ephemeris_built(Satellite& s, const Epoch& start, const Epoch& end) {
-  auto built = s.get_ephemeris(start, end, kEphemerisStep);
-  return built && built.value().has_value();
+// Screened on SGP4 states: needs an orbit and its element set.
+bool screenable(const Satellite& s) {
+  return s.keplerian_state().has_value() && s.has_propagator();
 }
 
 CloseApproach record(const Satellite& primary, const Satellite& secondary,
@@ -45,8 +78,6 @@ Result<screening::Window> screening_window(const Epoch& start, const Epoch& end,
   if (!(*end_day > start.days_since_1950)) {
     return fail("end must be after start", ErrorKind::InvalidValue);
   }
-  // The members' cached ephemerides must fit the sampling limit, or every
-  // member would silently drop out.
   if (auto fits = Satellite::check_ephemeris_window(start, end, kEphemerisStep); !fits) {
     return fits.error();
   }
@@ -59,91 +90,98 @@ Result<std::optional<CloseApproach>> satellite_close_approach(Satellite& self, S
   using Answer = std::optional<CloseApproach>;
   auto window = screening_window(start, end, threshold_km);
   if (!window) return window.error();
-  if (!has_orbit(self) || !has_orbit(other)) return Answer();
-  if (!screening::shells_may_meet(target_of(self), target_of(other), threshold_km)) {
-    return Answer();
-  }
-  if (!ephemeris_built(self, start, end) || !ephemeris_built(other, start, end)) return Answer();
-  const auto found = screening::screen_one_against(target_of(self), {target_of(other)}, *window,
-                                                   screening::Options{});
+  if (!screenable(self) || !screenable(other)) return Answer();
+  const screening::Target primary = screening_target(self, *window);
+  const screening::Target secondary = screening_target(other, *window);
+  if (!screening::shells_may_meet(primary, secondary, threshold_km)) return Answer();
+  const auto found =
+      screening::screen_one_against(primary, {secondary}, *window, screening::Options{});
   if (found.empty()) return Answer();
   return Answer(record(self, other, found.front().minimum, start.time_system));
 }
 
 Result<CloseApproachReport> ca_report_vs_one(Constellation& constellation, Satellite& sat,
                                              const Epoch& start, const Epoch& end,
-                                             double threshold_km, const Progress& progress) {
+                                             double threshold_km, const Progress& progress,
+                                             bool every_approach) {
   auto window = screening_window(start, end, threshold_km);
   if (!window) return window.error();
   CloseApproachReport report{{}, start, end, threshold_km, std::nullopt};
-  if (!has_orbit(sat) || !ephemeris_built(sat, start, end)) return report;
+  if (!screenable(sat)) return report;
 
   const auto members = constellation.members();
-  const screening::Target primary = target_of(sat);
+  const screening::Target primary = screening_target(sat, *window);
+  std::vector<screening::Target> all_targets(members.size());
   std::vector<std::uint8_t> screened(members.size(), 0);
   pool::parallel_for(members.size(), [&](std::size_t i) {
     Satellite& member = *members[i].second;
-    if (!has_orbit(member) || !screening::shells_may_meet(target_of(member), primary, threshold_km)) {
-      return;
-    }
-    screened[i] = ephemeris_built(member, start, end) ? 1 : 0;
+    if (!screenable(member)) return;
+    // Two sets of one trajectory have one radius range: the numbers are
+    // read only for members the shell test keeps, and those of the
+    // primary's trajectory go on to be counted as such.
+    all_targets[i] = screening_target(member, *window, false);
+    if (!screening::shells_may_meet(all_targets[i], primary, threshold_km)) return;
+    all_targets[i] = screening_target(member, *window);
+    screened[i] = 1;
   });
   std::vector<const Satellite*> others;
   std::vector<screening::Target> targets;
   for (std::size_t i = 0; i < members.size(); ++i) {
     if (!screened[i]) continue;
     others.push_back(members[i].second);
-    targets.push_back(target_of(*members[i].second));
+    targets.push_back(all_targets[i]);
   }
   screening::Options options;
   options.progress = progress;
+  options.every_approach = every_approach;
   report.counts.emplace();
   for (const auto& found :
        screening::screen_one_against(primary, targets, *window, options, &*report.counts)) {
     report.close_approaches.push_back(
         record(sat, *others[found.secondary], found.minimum, start.time_system));
   }
+  // The count covers every member, not only those the shell test kept.
+  report.counts->targets = members.size() + 1;
+  others.insert(others.begin(), &sat);
+  report.orbits = approach_orbits(report.close_approaches, others);
   return report;
 }
 
 namespace {
 
 // ca_report_vs_many, limited to pairs across the sides when `first_side`
-// is given.
+// (member positions in map order) is given. Members are used as held, so
+// their keys need not be their ids.
 Result<CloseApproachReport> vs_many(Constellation& constellation, const Epoch& start,
                                     const Epoch& end, double threshold_km,
                                     screening::Options options, screening::Counts* counts,
-                                    const std::unordered_set<std::string>* first_side) {
+                                    const std::vector<std::uint8_t>* first_side) {
   auto window = screening_window(start, end, threshold_km);
   if (!window) return window.error();
   CloseApproachReport report{{}, start, end, threshold_km, std::nullopt};
 
   const auto members = constellation.members();
-  std::vector<std::uint8_t> built(members.size(), 0);
+  std::vector<std::uint8_t> usable(members.size(), 0);
+  std::vector<screening::Target> all_targets(members.size());
   pool::parallel_for(members.size(), [&](std::size_t i) {
-    built[i] = ephemeris_built(*members[i].second, start, end) ? 1 : 0;
+    const Satellite& member = *members[i].second;
+    usable[i] = screenable(member) ? 1 : 0;
+    if (usable[i]) all_targets[i] = screening_target(member, *window);
   });
   std::vector<const Satellite*> screened;
   std::vector<screening::Target> targets;
   for (std::size_t i = 0; i < members.size(); ++i) {
-    if (!built[i]) continue;
-    const Satellite& member = *members[i].second;
-    // Pairs are found through the members' own ids, so each must be the
-    // key it is stored under.
-    if (constellation.find(member.id()) == nullptr) {
-      throw std::logic_error("Constellation member " + *members[i].first +
-                             " is not stored under its id " + member.id());
-    }
-    if (!has_orbit(member)) continue;
-    screened.push_back(&member);
-    targets.push_back(target_of(member));
-    if (first_side) options.side.push_back(first_side->count(member.id()) ? 0 : 1);
+    if (!usable[i]) continue;
+    screened.push_back(members[i].second);
+    targets.push_back(all_targets[i]);
+    if (first_side) options.side.push_back((*first_side)[i] ? 0 : 1);
   }
   report.counts.emplace();
   for (const auto& found : screening::screen_all_pairs(targets, *window, options, &*report.counts)) {
     report.close_approaches.push_back(record(*screened[found.primary], *screened[found.secondary],
                                              found.minimum, start.time_system));
   }
+  report.orbits = approach_orbits(report.close_approaches, screened);
   if (counts) *counts = *report.counts;
   return report;
 }
@@ -158,11 +196,12 @@ Result<CloseApproachReport> ca_report_vs_many(Constellation& constellation, cons
 }
 
 Result<CloseApproachReport> ca_report_across(Constellation& constellation,
-                                             const std::unordered_set<std::string>& first_side,
+                                             const std::vector<std::uint8_t>& first_side,
                                              const Epoch& start, const Epoch& end,
-                                             double threshold_km) {
-  return vs_many(constellation, start, end, threshold_km, screening::Options{}, nullptr,
-                 &first_side);
+                                             double threshold_km, bool every_approach) {
+  screening::Options options;
+  options.every_approach = every_approach;
+  return vs_many(constellation, start, end, threshold_km, options, nullptr, &first_side);
 }
 
 }  // namespace qv

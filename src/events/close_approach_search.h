@@ -1,5 +1,5 @@
 // Close-approach searches of satellites and constellations on true SGP4
-// states (see screening/screening.h), keeping the ephemeris caching, ids and
+// states (see screening/screening.h), keeping the ids and
 // record order of the table-based search.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "bodies/constellation.h"
 #include "bodies/satellite.h"
@@ -25,17 +25,26 @@ using Progress = std::function<void(std::size_t, std::size_t)>;
 Result<screening::Window> screening_window(const Epoch& start, const Epoch& end,
                                            double threshold_km);
 
+// The screening's view of a satellite over a window: its SGP4 key, the
+// bounds on its radius there and (unless not wanted) its element-set
+// numbers.
+screening::Target screening_target(const Satellite& s, const screening::Window& window,
+                                   bool with_elements = true);
+
 // The nearest approach of `other` to `self` under the threshold; none when
-// either has no orbit, their shells are apart, an ephemeris cannot be built
-// or nothing comes that near.
+// either has no element set, their radii stay apart or nothing comes that
+// near.
 Result<std::optional<CloseApproach>> satellite_close_approach(Satellite& self, Satellite& other,
                                                               const Epoch& start, const Epoch& end,
                                                               double threshold_km);
 
-// `sat` against every member; records in member order.
+// `sat` against every member; records in member order (then time, with
+// `every_approach`: every local minimum under the threshold, not only the
+// nearest). Members of `sat`'s own trajectory are skipped and counted.
 Result<CloseApproachReport> ca_report_vs_one(Constellation& constellation, Satellite& sat,
                                              const Epoch& start, const Epoch& end,
-                                             double threshold_km, const Progress& progress = {});
+                                             double threshold_km, const Progress& progress = {},
+                                             bool every_approach = false);
 
 // Every member against every later member in map order; records ordered by
 // primary, then secondary. `options` chooses the step and filter (tests and
@@ -46,11 +55,12 @@ Result<CloseApproachReport> ca_report_vs_many(Constellation& constellation, cons
                                               screening::Counts* counts = nullptr);
 
 // The records of ca_report_vs_many whose two members lie on different
-// sides: those with ids in `first_side` against all the others. One block of
-// the vs-many pair space, for screening spread over many machines.
+// sides: the members flagged in `first_side` (one flag per member in map
+// order) against all the others. One block of the vs-many pair space, for
+// screening spread over many machines.
 Result<CloseApproachReport> ca_report_across(Constellation& constellation,
-                                             const std::unordered_set<std::string>& first_side,
+                                             const std::vector<std::uint8_t>& first_side,
                                              const Epoch& start, const Epoch& end,
-                                             double threshold_km);
+                                             double threshold_km, bool every_approach = false);
 
 }  // namespace qv

@@ -1,6 +1,10 @@
 #include "events/distributed_screening_binding.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <tuple>
 #include <cmath>
 #include <string>
 #include <unordered_set>
@@ -15,36 +19,89 @@
 namespace qv::py {
 namespace {
 
-// (id, line 1, line 2) of one element set: what travels to a worker.
-using ElementText = std::tuple<std::string, std::string, std::string>;
+// One element set as plain values, every number at full precision: what
+// travels to a worker. Two-line text would round the numbers and cannot
+// hold catalogue numbers above 339 999.
+using ElementRecord =
+    std::tuple<std::int32_t, std::optional<std::string>, int, std::string, double, int,
+               std::array<double, 6>, int, int, std::array<double, 7>, double, double>;
 
-// The element sets of a collection in the order of its keys(), each with
-// its periapsis radius (km), by which the caller groups them into chunks;
-// members without a propagator are never screened and are left out.
-using ShellText = std::tuple<std::string, std::string, std::string, double>;
+// A member to screen: its position in the collection's key order and its
+// element set.
+using Member = std::tuple<std::size_t, ElementRecord>;
+
+ElementRecord record_of(const TLE& tle) {
+  const TLE::Fields& f = tle.fields();
+  const KeplerianState& k = f.keplerian_state;
+  const KeplerianElements& e = k.elements;
+  const ForceProperties& p = f.force_properties;
+  return {f.norad_id,
+          f.name,
+          static_cast<int>(f.classification),
+          f.designator,
+          k.epoch.days_since_1950,
+          static_cast<int>(k.epoch.time_system),
+          {e.semi_major_axis, e.eccentricity, e.inclination, e.raan, e.argument_of_perigee,
+           e.mean_anomaly},
+          static_cast<int>(k.frame),
+          static_cast<int>(k.keplerian_type),
+          {p.srp_coefficient, p.srp_area, p.drag_coefficient, p.drag_area, p.mass,
+           p.mean_motion_dot, p.mean_motion_dot_dot},
+          f.revolution_number,
+          f.element_set_number};
+}
+
+// The set a record was made from, number for number (the layer's arrays are
+// made from these fields alone, so the worker propagates the same model).
+TLE tle_of(const ElementRecord& r) {
+  const auto& [norad, name, classification, designator, epoch_days, time_system, elements, frame,
+               type, force, revolution, element_set] = r;
+  TLE::Fields f;
+  f.norad_id = norad;
+  f.name = name;
+  f.classification = static_cast<Classification>(classification);
+  f.designator = designator;
+  f.keplerian_state.epoch = Epoch{epoch_days, static_cast<TimeSystem>(time_system)};
+  f.keplerian_state.elements = {elements[0], elements[1], elements[2],
+                                elements[3], elements[4], elements[5]};
+  f.keplerian_state.frame = static_cast<ReferenceFrame>(frame);
+  f.keplerian_state.keplerian_type = static_cast<KeplerianType>(type);
+  f.force_properties = {force[0], force[1], force[2], force[3], force[4], force[5], force[6]};
+  f.revolution_number = revolution;
+  f.element_set_number = element_set;
+  return unwrap(TLE::construct(std::move(f)));
+}
+
+// The members of a collection in the order of its keys(), each with its
+// satellite id and periapsis radius (km), by which the caller groups them
+// into chunks; members without a propagator are never screened and are
+// left out.
+using ShellMember = std::tuple<std::size_t, std::string, double, ElementRecord>;
 
 double periapsis_of(const KeplerianState& state) {
   return state.elements.semi_major_axis * (1.0 - state.elements.eccentricity);
 }
-std::vector<ShellText> element_texts(nb::handle collection) {
-  std::vector<ShellText> out;
+
+std::vector<ShellMember> element_records(nb::handle collection) {
+  std::vector<ShellMember> out;
   Constellation* constellation = nullptr;
   TLECatalog* catalog = nullptr;
   if (nb::try_cast<Constellation*>(collection, constellation, false) && constellation) {
-    for (const std::string& id : constellation->keys()) {
-      const Satellite& member = *constellation->find(id);
+    const auto keys = constellation->keys();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const Satellite& member = *constellation->find(keys[i]);
       if (!member.has_propagator()) continue;
       const TLE& tle = member.propagator()->tle();
-      auto [line_1, line_2] = unwrap(tle.lines());
-      out.emplace_back(id, std::move(line_1), std::move(line_2), periapsis_of(tle.keplerian_state()));
+      out.emplace_back(i, member.id(), periapsis_of(tle.keplerian_state()), record_of(tle));
     }
     return out;
   }
   if (nb::try_cast<TLECatalog*>(collection, catalog, false) && catalog) {
-    for (const std::string& id : catalog->keys()) {
-      const TLE& tle = *catalog->find(id);
-      auto [line_1, line_2] = unwrap(tle.lines());
-      out.emplace_back(id, std::move(line_1), std::move(line_2), periapsis_of(tle.keplerian_state()));
+    const auto keys = catalog->keys();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const TLE& tle = *catalog->find(keys[i]);
+      // A constellation made from the catalog names each satellite by its key.
+      out.emplace_back(i, keys[i], periapsis_of(tle.keplerian_state()), record_of(tle));
     }
     return out;
   }
@@ -54,84 +111,94 @@ std::vector<ShellText> element_texts(nb::handle collection) {
                              nb::type_name(collection.type()).c_str());
 }
 
-// A constellation of the element sets, each satellite under its own id.
-Constellation constellation_of(const std::vector<ElementText>& texts) {
+// A constellation of the members, each under (and named by) its position.
+Constellation constellation_of(const std::vector<Member>& members) {
   Constellation out;
-  for (const auto& [id, line_1, line_2] : texts) {
-    Satellite satellite = Satellite::from_tle(
-        unwrap(TLE::from_lines(line_1, line_2, std::nullopt)));
-    satellite.set_id(id);
-    out.insert(id, std::move(satellite));
+  for (const auto& [position, record] : members) {
+    Satellite satellite = Satellite::from_tle(tle_of(record));
+    satellite.set_id(std::to_string(position));
+    out.insert(std::to_string(position), std::move(satellite));
   }
   return out;
 }
 
-using Record = std::tuple<std::string, std::string, double, double>;
+// (primary position, secondary position, day of closest approach, km).
+using Record = std::tuple<std::size_t, std::size_t, double, double>;
 
-// The members of `side` whose orbit shell may come within the threshold of
-// at least one of `others`: a looser test than the screening's own (twice
-// the threshold), so no pair that the screening would look at is lost.
-std::vector<ElementText> may_meet_any(const Constellation& side, const Constellation& others,
-                                      const std::vector<ElementText>& texts, double threshold_km) {
-  // Others by periapsis, with the largest apoapsis up to each.
+// The members of `side` whose radii over the window may come within the
+// threshold of at least one of `others` (the screening's own shell test,
+// per pair), so no pair that the screening would look at is lost.
+std::vector<Member> may_meet_any(Constellation& side, Constellation& others,
+                                 const std::vector<Member>& members,
+                                 const screening::Window& window) {
+  // Others by smallest radius, with the largest radius up to each.
   std::vector<std::pair<double, double>> shells;
-  for (const std::string& id : others.keys()) {
-    const Satellite& s = *others.find(id);
-    if (s.periapsis() && s.apoapsis()) shells.emplace_back(*s.periapsis(), *s.apoapsis());
+  for (const auto& [key, satellite] : others.members()) {
+    const screening::Target t = screening_target(*satellite, window, false);
+    shells.emplace_back(t.radius_min_km, t.radius_max_km);
   }
   std::sort(shells.begin(), shells.end());
   std::vector<double> highest(shells.size());
   for (std::size_t i = 0; i < shells.size(); ++i) {
     highest[i] = std::max(shells[i].second, i ? highest[i - 1] : shells[i].second);
   }
-  const double margin = 2.0 * threshold_km;
-  std::vector<ElementText> kept;
-  for (const ElementText& text : texts) {
-    const Satellite& s = *side.find(std::get<0>(text));
-    if (!s.periapsis() || !s.apoapsis()) continue;
-    // Others with periapsis up to this apoapsis + margin: does any reach
-    // down to this periapsis - margin?
+  const double d = window.threshold_km;
+  std::vector<Member> kept;
+  for (const Member& member : members) {
+    const screening::Target t =
+        screening_target(*side.find(std::to_string(std::get<0>(member))), window, false);
+    // Others whose smallest radius is within reach from above: does any
+    // reach down to within the threshold of this one?
     const auto end = std::upper_bound(shells.begin(), shells.end(),
-                                      std::make_pair(*s.apoapsis() + margin, HUGE_VAL));
+                                      std::make_pair(t.radius_max_km + d, HUGE_VAL));
     const std::size_t n = static_cast<std::size_t>(end - shells.begin());
-    if (n > 0 && highest[n - 1] >= *s.periapsis() - margin) kept.push_back(text);
+    if (n > 0 && highest[n - 1] + d >= t.radius_min_km) kept.push_back(member);
   }
   return kept;
 }
 
 // The block of `first` against `second` (or of `first` alone when `second`
-// is empty): (primary id, secondary id, day of closest approach, km).
-std::vector<Record> screen_block(std::vector<ElementText> first, std::vector<ElementText> second,
-                                 const Epoch& start, const Epoch& end, double threshold_km) {
+// is empty).
+std::vector<Record> screen_block(std::vector<Member> first, std::vector<Member> second,
+                                 const Epoch& start, const Epoch& end, double threshold_km,
+                                 bool every_approach) {
+  const screening::Window window = unwrap(screening_window(start, end, threshold_km));
   if (!second.empty()) {
     // Members that cannot meet the other side only cost the screening time.
-    const Constellation a = constellation_of(first), b = constellation_of(second);
-    first = may_meet_any(a, b, first, threshold_km);
-    second = may_meet_any(b, a, second, threshold_km);
-    if (first.empty() || second.empty()) {
-      unwrap(screening_window(start, end, threshold_km));
-      return {};
-    }
+    Constellation a = constellation_of(first), b = constellation_of(second);
+    first = may_meet_any(a, b, first, window);
+    second = may_meet_any(b, a, second, window);
+    if (first.empty() || second.empty()) return {};
   }
-  std::vector<ElementText> all = first;
+  std::vector<Member> all = first;
   all.insert(all.end(), second.begin(), second.end());
   Constellation constellation = constellation_of(all);
-  std::unordered_set<std::string> first_side;
-  for (const auto& text : first) first_side.insert(std::get<0>(text));
+  std::unordered_set<std::string> first_ids;
+  for (const auto& member : first) first_ids.insert(std::to_string(std::get<0>(member)));
+  std::vector<std::uint8_t> first_side;
+  for (const auto& [key, satellite] : constellation.members()) {
+    first_side.push_back(first_ids.count(*key) ? 1 : 0);
+  }
+  screening::Options options;
+  options.every_approach = every_approach;
   auto report = second.empty()
-                    ? ca_report_vs_many(constellation, start, end, threshold_km)
-                    : ca_report_across(constellation, first_side, start, end, threshold_km);
+                    ? ca_report_vs_many(constellation, start, end, threshold_km, options)
+                    : ca_report_across(constellation, first_side, start, end, threshold_km,
+                                       every_approach);
   std::vector<Record> out;
   for (const CloseApproach& c : unwrap(std::move(report)).close_approaches) {
-    out.emplace_back(c.primary_id, c.secondary_id, c.epoch.days_since_1950, c.distance);
+    out.emplace_back(std::stoull(c.primary_id), std::stoull(c.secondary_id),
+                     c.epoch.days_since_1950, c.distance);
   }
   return out;
 }
 
+using NamedRecord = std::tuple<std::string, std::string, double, double>;
+
 CloseApproachReport merged_report(const Epoch& start, const Epoch& end, double threshold_km,
-                                  const std::vector<Record>& records) {
+                                  const std::vector<NamedRecord>& records) {
   // Counts are per block and not additive: the merged report has none.
-  CloseApproachReport report{{}, start, end, threshold_km, std::nullopt};
+  CloseApproachReport report{{}, start, end, threshold_km, std::nullopt, nullptr, std::nullopt};
   for (const auto& [primary, secondary, day, distance] : records) {
     report.close_approaches.push_back({primary, secondary, Epoch{day, start.time_system}, distance});
   }
@@ -141,9 +208,9 @@ CloseApproachReport merged_report(const Epoch& start, const Epoch& end, double t
 }  // namespace
 
 void add_distributed_screening(nb::module_& m) {
-  m.def("_element_texts", &element_texts, nb::arg("catalog"));
+  m.def("_element_records", &element_records, nb::arg("catalog"));
   m.def("_screen_block", &screen_block, nb::arg("first"), nb::arg("second"), nb::arg("start"),
-        nb::arg("end"), nb::arg("distance_threshold"));
+        nb::arg("end"), nb::arg("distance_threshold"), nb::arg("every_approach"));
   m.def("_close_approach_report", &merged_report, nb::arg("start"), nb::arg("end"),
         nb::arg("distance_threshold"), nb::arg("records"));
 }

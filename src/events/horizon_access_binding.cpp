@@ -4,6 +4,7 @@
 #include <string>
 
 #include "events/constellation_access.h"
+#include "events/true_state_access.h"
 #include "lib/python/binding.h"
 #include "lib/python/numpy_arrays.h"
 #include "lib/python/progress.h"
@@ -59,13 +60,18 @@ void bind_horizon_access(nb::module_& m) {
   using A = HorizonAccess;
   auto cls = add_class<A>(m, "HorizonAccess",
       "One window in which a satellite stands at or above a minimum elevation from a "
-      "ground site: the horizon views at its start and end.");
+      "ground site: the horizon views at its start, its highest point and its end.");
   def_property(
       cls, "start", [](const A& a) { return a.start; }, [](A& a, HorizonState s) { a.start = s; },
       "The view at the start of the window.");
   def_property(
       cls, "end", [](const A& a) { return a.end; }, [](A& a, HorizonState s) { a.end = s; },
       "The view at the end of the window.");
+  def_property(
+      cls, "culmination", [](const A& a) { return a.culmination; },
+      [](A& a, HorizonState s) { a.culmination = s; },
+      "The view at the highest point of the window, its epoch the time of that point "
+      "(the window's start or end when the elevation is highest there).");
   def_readonly(cls, "satellite_id", [](const A& a) { return a.satellite_id; },
       "Identifier of the satellite.");
   def_readonly(cls, "observatory_id", [](const A& a) { return a.observatory_id; },
@@ -102,7 +108,7 @@ std::optional<std::vector<HorizonAccess>> ephemeris_horizon_accesses(const Ephem
                                                                      double min_el,
                                                                      const TimeSpan& min_duration) {
   unwrap(check_access_thresholds(min_el, min_duration));
-  return get_horizon_accesses(*satellite.handle, *sensor.handle, min_el, min_duration);
+  return unwrap(get_horizon_accesses(*satellite.handle, *sensor.handle, min_el, min_duration));
 }
 
 std::optional<HorizonAccessReport> satellite_access_report(

@@ -24,6 +24,10 @@ enum class ErrorKind {
   Unclassified,   // a refusal its interface reports without a class of its own (Exception)
   FileAccess,     // a file that cannot be opened or read (OSError)
   InternalFault,  // a violated invariant of ours (InternalFault)
+  // Malformed input (text, a file, an epoch in the wrong system) that the
+  // interface reports as a fault: MalformedInputFault, both an InternalFault and
+  // a ValueError, so that handlers of either catch it.
+  MalformedInput,
 };
 
 struct Error {

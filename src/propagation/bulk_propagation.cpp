@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -447,6 +448,19 @@ Result<Rotation> rotation_to(ReferenceFrame frame, std::span<const double> ds50_
 }
 
 }  // namespace
+
+Status check_allocation(std::size_t entries) {
+  if (entries <= kMaxAllocatedStates) return ok_status();
+  const double gigabytes =
+      static_cast<double>(entries) * (kStateSize * sizeof(double) + 1) / 1e9;
+  char size[32];
+  std::snprintf(size, sizeof size, "%.1f GB", gigabytes);
+  return fail("the result would hold " + std::to_string(entries) + " states (" + size +
+              "), more than the " + std::to_string(kMaxAllocatedStates) +
+              " a call allocates: pass out=(states, errors) arrays of your own (for example "
+              "numpy.memmap), or propagate in chunks of satellites or epochs",
+              ErrorKind::InvalidValue);
+}
 
 Status check_times(std::span<const double> ds50_utc) {
   // A test without a branch per time, then the search only on failure.

@@ -41,6 +41,15 @@ enum class StateCode : std::uint8_t {
   kNoPropagator = 8,           // no SGP4 key, or a key the SGP4 table no longer holds
 };
 
+// The most states a call allocates for its caller (3.2 GB of states): a
+// larger request is refused, and is made with caller-owned output arrays
+// or in chunks of satellites or epochs instead.
+inline constexpr std::size_t kMaxAllocatedStates = std::size_t{1} << 26;
+
+// Fails (InvalidValue, naming the way out) when `entries` states are more
+// than kMaxAllocatedStates.
+Status check_allocation(std::size_t entries);
+
 // Fails ("epoch <i> is not a finite number") unless every time is finite.
 // The functions below expect times that pass.
 Status check_times(std::span<const double> ds50_utc);

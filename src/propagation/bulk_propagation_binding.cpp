@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,10 @@ constexpr const char* kPropagateDoc = R"(Propagate many satellites with SGP4 int
 
 satellites: a Constellation or a TLECatalog (rows in the order of its
     keys()), or a sequence of TLE or Satellite objects; not empty.
-epochs: days since 1950 UTC as a 1-D float array, a 1-D datetime64 array,
-    or a sequence of Epoch (day counts read as UTC, as every SGP4 call does).
+epochs: days since 1950 UTC as a 1-D float64 array, a 1-D datetime64
+    array, zone-aware pandas times (turned to UTC), or a sequence of Epoch
+    (day counts read as UTC, as every SGP4 call does). float32 days and
+    naive pandas times are refused.
 zipped: False for every satellite at every epoch, states of shape
     (n_satellites, n_epochs, 6); True for satellite k at epoch k, shape
     (n, 6), which needs as many epochs as satellites.
@@ -33,14 +36,18 @@ frame: ReferenceFrame of the states (TEME, J2000, EFG or ECR), turned as
     CartesianState.to_frame turns a state, with one rotation per epoch.
 out: an array to write the states into (float64, C-contiguous, of the
     result's shape), or a pair (states, errors) of such arrays, errors uint8.
+    Without it a call allocates at most 2**26 states; larger results need
+    out= arrays (numpy.memmap for results beyond memory) or chunks.
 
 Returns (states, errors): position km and velocity km/s (x, y, z, vx, vy,
 vz), and a uint8 code per state. The work runs on the worker pool without
-the interpreter lock. Failed states are NaN with a non-zero code:
+the interpreter lock. Failed states are NaN with a non-zero code, the
+failure single-satellite propagation reports for that state:
     0 success
     1 mean eccentricity out of range      2 mean motion not positive
     3 perturbed eccentricity out of range 4 negative semi-latus rectum
-    6 decayed (below one Earth radius)    7 state not finite
+    6 decayed (below one Earth radius)    7 state not finite (also a resonant
+      24-hour or 12-hour set more than 1e5 days from its epoch)
     8 no propagator (a satellite without an orbit, or an element set SGP4
       cannot propagate)
 Bad arguments raise TypeError or ValueError before anything is written.
@@ -64,13 +71,17 @@ bulk::Key satellite_key(const Satellite& satellite) {
   return satellite.has_propagator() ? satellite.propagator()->tle().key() : bulk::kNoKey;
 }
 
-bulk::Key key_of(nb::handle item, std::size_t index, Sgp4Leases& leases) {
+bulk::Key key_of(nb::handle item, std::size_t index, Sgp4Leases& leases, borrow::Held& held) {
   Satellite* satellite = nullptr;
   if (nb::try_cast<Satellite*>(item, satellite, false) && satellite != nullptr) {
+    held.shared(satellite);
     return satellite_key(*satellite);
   }
   TLE* tle = nullptr;
-  if (nb::try_cast<TLE*>(item, tle, false) && tle != nullptr) return leases.acquire(tle->key());
+  if (nb::try_cast<TLE*>(item, tle, false) && tle != nullptr) {
+    held.shared(tle);
+    return leases.acquire(tle->key());
+  }
   if (PyErr_Occurred()) PyErr_Clear();
   raise_argument(PyExc_TypeError, "satellites",
                  "item " + std::to_string(index) + " is " + type_name_of(item) +
@@ -78,16 +89,20 @@ bulk::Key key_of(nb::handle item, std::size_t index, Sgp4Leases& leases) {
 }
 
 // The SGP4 keys of the satellites, in order (a collection's in the order of
-// its keys()); `items` keeps the members of a sequence alive.
-std::vector<bulk::Key> satellite_keys(nb::handle satellites, Sgp4Leases& leases, nb::list& items) {
+// its keys()); `items` keeps the members of a sequence alive, `held`
+// borrows them (their keys are used with the interpreter lock released).
+std::vector<bulk::Key> satellite_keys(nb::handle satellites, Sgp4Leases& leases, nb::list& items,
+                                      borrow::Held& held) {
   std::vector<bulk::Key> keys;
   Constellation* constellation = nullptr;
   TLECatalog* catalog = nullptr;
   if (nb::try_cast<Constellation*>(satellites, constellation, false) && constellation) {
+    held.shared(constellation);
     for (const std::string& id : constellation->keys()) {
       keys.push_back(satellite_key(*constellation->find(id)));
     }
   } else if (nb::try_cast<TLECatalog*>(satellites, catalog, false) && catalog) {
+    held.shared(catalog);
     for (const std::string& id : catalog->keys()) {
       keys.push_back(leases.acquire(catalog->find(id)->key()));
     }
@@ -100,7 +115,7 @@ std::vector<bulk::Key> satellite_keys(nb::handle satellites, Sgp4Leases& leases,
   } else {
     const std::vector<nb::handle> members = sequence_items(satellites, "satellites", items);
     keys.reserve(members.size());
-    for (std::size_t i = 0; i < members.size(); ++i) keys.push_back(key_of(members[i], i, leases));
+    for (std::size_t i = 0; i < members.size(); ++i) keys.push_back(key_of(members[i], i, leases, held));
   }
   if (keys.empty()) raise_argument(PyExc_ValueError, "satellites", "no satellites given");
   return keys;
@@ -173,9 +188,38 @@ std::vector<double> array_days(nb::object array) {
                    "expected float days since 1950 or datetime64 values, got dtype " +
                        text_of(array.attr("dtype")));
   }
+  // float32 steps by 169 s at today's day counts; only float64 (or wider)
+  // keeps microseconds.
+  if (nb::cast<std::size_t>(array.attr("dtype").attr("itemsize")) < sizeof(double)) {
+    raise_argument(PyExc_ValueError, "epochs",
+                   "dtype " + text_of(array.attr("dtype")) +
+                       " cannot hold day counts to a microsecond; pass float64 days since 1950 "
+                       "or datetime64 values");
+  }
   nb::object floats = numpy_module().attr("ascontiguousarray")(array, "float64");
   auto view = nb::cast<nb::ndarray<const double, nb::ndim<1>, nb::c_contig>>(floats);
   return std::vector<double>(view.data(), view.data() + view.shape(0));
+}
+
+// pandas times (a DatetimeIndex or a Series): zone-aware ones as UTC
+// datetime64; naive ones are refused, since nothing says which zone they
+// are in. Anything else is left to the other readers (nullopt).
+std::optional<nb::object> pandas_utc_times(nb::handle epochs) {
+  if (!nb::hasattr(epochs, "dtype")) return std::nullopt;
+  nb::object dtype = epochs.attr("dtype");
+  const std::string module = nb::cast<std::string>(epochs.type().attr("__module__"));
+  if (module.rfind("pandas", 0) != 0) return std::nullopt;
+  if (nb::hasattr(dtype, "tz")) {
+    nb::object times =
+        nb::hasattr(epochs, "dt") ? nb::object(epochs.attr("dt")) : nb::borrow(epochs);
+    return numpy_module().attr("asarray")(times.attr("tz_convert")(nb::none()));
+  }
+  if (nb::hasattr(dtype, "kind") && nb::cast<std::string>(dtype.attr("kind")) == "M") {
+    raise_argument(PyExc_ValueError, "epochs",
+                   "pandas times without a time zone are ambiguous; give them one first "
+                   "(for UTC times, .tz_localize('UTC'))");
+  }
+  return std::nullopt;
 }
 
 std::vector<double> epoch_days(nb::handle epochs) {
@@ -183,6 +227,7 @@ std::vector<double> epoch_days(nb::handle epochs) {
   if (nb::isinstance(epochs, np.attr("ndarray"))) return array_days(nb::borrow(epochs));
   // A NumPy scalar is an array of no dimensions, refused as such.
   if (nb::isinstance(epochs, np.attr("generic"))) return array_days(np.attr("asarray")(epochs));
+  if (const std::optional<nb::object> utc = pandas_utc_times(epochs)) return array_days(*utc);
   if (nb::isinstance<nb::str>(epochs) || nb::isinstance<nb::bytes>(epochs) ||
       !PySequence_Check(epochs.ptr())) {
     raise_argument(PyExc_TypeError, "epochs",
@@ -278,6 +323,7 @@ Outputs outputs(nb::handle out, const std::vector<std::size_t>& leading) {
     errors = out[1];
   }
   if (out.is_none()) {
+    unwrap(bulk::check_allocation(entries));
     auto fresh = new_array<double>(shape, "float64");
     o.state_data = fresh.data;
     o.states = std::move(fresh.array);
@@ -307,7 +353,8 @@ nb::object propagate(nb::handle satellites, nb::handle epochs, nb::handle zipped
   const ReferenceFrame frame = convert_arg<ReferenceFrame>(frame_arg, "frame");
   Sgp4Leases leases;
   nb::list items;
-  const std::vector<bulk::Key> keys = satellite_keys(satellites, leases, items);
+  borrow::Held held;
+  const std::vector<bulk::Key> keys = satellite_keys(satellites, leases, items, held);
   const std::vector<double> days = epoch_days(epochs);
   unwrap(bulk::check_times(days));
   if (zipped && days.size() != keys.size()) {

@@ -29,6 +29,7 @@ void bind_force_properties(nb::module_& m) {
       "Solar radiation pressure coefficient.");
   // Write-only: the area is visible through srp_term.
   nb::object srp_area_setter = nb::cpp_function([](F& f, nb::handle value) {
+    borrow::check_write(&f);
     f.srp_area = convert_arg<double>(value, "srp_area");
   });
   cls.attr("srp_area") =

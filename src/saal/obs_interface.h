@@ -37,8 +37,9 @@ struct SAALObservation {
 };
 
 // Every failure carries the layer's last-error text, except an unparsable
-// field ("Failed to parse field value"). Cards are cut at the layer's text
-// length.
+// field ("Failed to parse field value") and a card the layer cannot be
+// handed whole: one holding a zero byte (InvalidValue), or longer than the
+// layer's text length once trailing blanks are gone.
 Result<SAALObservation> parse_b3(const std::string& card);
 Result<std::string> get_csv_from_b3(const std::string& card);
 Result<std::int64_t> load_from_b3(const std::string& card);
@@ -48,8 +49,8 @@ Result<ObsArray> get_array(std::int64_t obs_key);
 Result<std::string> array_to_b3(const ObsArray& xa_obs);
 int count_loaded();
 
-// Loads every readable card of a file (one per line; blank lines and lines
-// starting with '*' skipped): the keys in file order, and for each refused
+// Loads every readable card of a file (one per line, lines ending at LF, CR
+// or CRLF; blank lines and lines starting with '*' skipped): the keys in file order, and for each refused
 // line "line N: " and the reason. Fails only when the file cannot be read.
 struct FileLoad {
   std::vector<std::int64_t> keys;

@@ -153,8 +153,17 @@ Status load_card(const std::string& card) {
 
 Status load_file(const std::string& file_path) {
   TextBuffer text(file_path);
-  if (saal::SensorLoadFile(text.data) != 0) return saal_failure(ErrorKind::LayerFailure);
-  return ok_status();
+  if (saal::SensorLoadFile(text.data) == 0) return ok_status();
+  const int count = saal::SensorLoadFileProblemCount();
+  if (count == 0) return saal_failure(ErrorKind::LayerFailure);
+  // The layer's own text holds only the first problems; every line is named.
+  std::string message = "SensorLoadFile: " + std::to_string(count) +
+                        " sensor(s) not loaded from '" + std::string(text.data) + "'";
+  for (int i = 0; i < count; ++i) {
+    TextBuffer problem;
+    if (saal::SensorLoadFileProblem(i, problem.data) == 0) message += "; " + std::string(problem.data);
+  }
+  return fail(message, ErrorKind::LayerFailure);
 }
 
 Status remove_key(std::int64_t sen_key) {

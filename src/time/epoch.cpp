@@ -126,7 +126,7 @@ Result<std::string> Epoch::to_iso() const {
 
 Result<double> Epoch::to_fk4_greenwich_angle() const {
   auto ut1 = to_system(TimeSystem::UT1);
-  if (!ut1) return fail(ut1.message(), ErrorKind::InternalFault);
+  if (!ut1) return fail(ut1.message(), ErrorKind::MalformedInput);
   const double angle = saal::ThetaGrnwchFK4(ut1->days_since_1950);
   if (std::isnan(angle)) return saal_failure(ErrorKind::InvalidValue);
   return angle;
@@ -134,7 +134,7 @@ Result<double> Epoch::to_fk4_greenwich_angle() const {
 
 Result<double> Epoch::to_fk5_greenwich_angle() const {
   auto ut1 = to_system(TimeSystem::UT1);
-  if (!ut1) return fail(ut1.message(), ErrorKind::InternalFault);
+  if (!ut1) return fail(ut1.message(), ErrorKind::MalformedInput);
   const double angle = saal::ThetaGrnwchFK5(ut1->days_since_1950);
   if (std::isnan(angle)) return saal_failure(ErrorKind::InvalidValue);
   return angle;
@@ -153,7 +153,7 @@ Result<double> Epoch::days_since(const Epoch& other) const {
   double other_days = other.days_since_1950;
   if (other.time_system != time_system) {
     auto converted = other.to_system(time_system);
-    if (!converted) return fail(converted.message(), ErrorKind::InternalFault);
+    if (!converted) return fail(converted.message(), ErrorKind::MalformedInput);
     other_days = converted->days_since_1950;
   }
   const double days = days_since_1950 - other_days;

@@ -58,7 +58,7 @@ void bind_epoch(nb::module_& m) {
       "Reads date-time-group text in any of the to_dtg_* forms (for example "
       "\"2024/001 1200 00.000\", \"2024Jan01120000.000\" or \"24001.5\") as a time in "
       "`time_system`. ValueError for unreadable text.");
-  // Text the ISO grammar cannot read is a violated invariant (InternalFault);
+  // Text the ISO grammar cannot read is malformed input (MalformedInputFault);
   // a readable but impossible date (month 13) is a ValueError.
   def_static(
       cls, "from_iso",
@@ -68,7 +68,8 @@ void bind_epoch(nb::module_& m) {
       },
       {"iso", "time_system"},
       "Reads ISO text \"YYYY-MM-DDTHH:MM:SS[.fff]\" (no zone) as a time in "
-      "`time_system`.\n"
+      "`time_system`. Text it cannot read (a date alone, a space for the T, an offset "
+      "such as +00:00) raises MalformedInputFault, which is a ValueError.\n"
       "\n"
       "Example::\n"
       "\n"

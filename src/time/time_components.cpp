@@ -31,6 +31,15 @@ std::string without_z(std::string_view text) {
   return out;
 }
 
+// A sign inside the seconds field that is not an exponent's: "00+01", "00-05".
+bool has_utc_offset(std::string_view seconds) {
+  for (std::size_t i = 1; i < seconds.size(); ++i) {
+    const bool sign = seconds[i] == '+' || seconds[i] == '-';
+    if (sign && seconds[i - 1] != 'e' && seconds[i - 1] != 'E') return true;
+  }
+  return false;
+}
+
 // An optional sign ("+", or "-" where allowed) and one or more ASCII digits.
 std::optional<std::int32_t> read_integer(std::string_view field, bool minus_allowed) {
   bool negative = false;
@@ -90,7 +99,7 @@ std::string quoted(std::string_view text) {
 }
 
 Error iso_error(std::string_view text, const std::string& why) {
-  return fail("Invalid ISO time " + quoted(text) + ": " + why, ErrorKind::InternalFault);
+  return fail("Invalid ISO time " + quoted(text) + ": " + why, ErrorKind::MalformedInput);
 }
 
 }  // namespace
@@ -106,12 +115,24 @@ std::string TimeComponents::to_iso() const {
 
 Result<TimeComponents> TimeComponents::from_iso(std::string_view text) {
   const auto halves = split(text, 'T');
-  if (halves.size() < 2) return iso_error(text, "no 'T' between date and time");
+  if (halves.size() < 2) {
+    // The two common near misses get a message that says what to write.
+    if (text.find(' ') != std::string_view::npos) {
+      return iso_error(text, "date and time are separated by 'T', not a space");
+    }
+    return iso_error(text, "no 'T' between date and time (a date alone needs 'T00:00:00')");
+  }
   const auto date = split(halves[0], '-');
   if (date.size() < 3) return iso_error(text, "the date needs year-month-day");
   const std::string time_text = without_z(halves[1]);
   const auto time = split(time_text, ':');
   if (time.size() < 3) return iso_error(text, "the time needs hour:minute:second");
+  // The epoch's time system is given beside the text, so an offset from UTC
+  // would contradict or duplicate it; it is refused, not ignored.
+  if (has_utc_offset(time[2])) {
+    return iso_error(text, "a UTC offset is not read: the time system is given separately "
+                           "(drop the offset, or end the time with 'Z')");
+  }
 
   static constexpr const char* kNames[] = {"year", "month", "day", "hour", "minute"};
   const std::string_view fields[] = {date[0], date[1], date[2], time[0], time[1]};

@@ -43,7 +43,7 @@ void bind_time_components(nb::module_& m) {
       "Seconds of the minute, with fraction.");
   def_method(cls, "to_iso", [](const TC& c) { return c.to_iso(); }, {},
       "ISO text \"YYYY-MM-DDTHH:MM:SS.sss\", zero-padded, seconds with three decimals.");
-  // Unreadable text is treated as a violated invariant (InternalFault).
+  // Unreadable text is malformed input (MalformedInputFault).
   def_static(
       cls, "from_iso", [](const std::string& iso) { return unwrap(TC::from_iso(iso)); },
       {"iso"},

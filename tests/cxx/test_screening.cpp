@@ -4,10 +4,12 @@
 // the double-precision bound passes; and the screening leaves no key behind.
 // The search's records themselves are held to a brute-force `sgp4`
 // reference on designed encounters in tests/test_close_approach.py.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bodies/constellation.h"
 #include "check.h"
@@ -128,8 +130,84 @@ TEST(screening_leaves_the_tables_as_it_found_them) {
   Constellation constellation = example_catalog();
   const int tles = saal::TleGetCount();
   const int sgp4 = saal::Sgp4GetCount();
-  auto report = ca_report_vs_many(constellation, Epoch{28103.0, TimeSystem::UTC},
-                                  Epoch{28103.01, TimeSystem::UTC}, 5.0);
-  CHECK(report.ok());
+  {
+    // A report keeps copies of its approaches' element sets while it lives.
+    auto report = ca_report_vs_many(constellation, Epoch{28103.0, TimeSystem::UTC},
+                                    Epoch{28103.01, TimeSystem::UTC}, 5.0);
+    CHECK(report.ok());
+  }
   CHECK(saal::TleGetCount() == tles && saal::Sgp4GetCount() == sgp4);
+}
+
+namespace {
+
+// The smallest and largest radius (km) of a satellite's usable states at
+// `step_s` over a window, by the batch path; false when none is usable.
+bool sampled_radius(saal::Key key, double start, double end, double step_s, double& lo,
+                    double& hi) {
+  std::vector<double> days;
+  for (double t = start; t <= end; t += step_s / 86400.0) days.push_back(t);
+  const std::size_t n = days.size();
+  std::vector<double> states(6 * n);
+  std::vector<int> errors(n);
+  (void)saal::Sgp4PropDs50UtcBatchStates(key, static_cast<int>(n), days.data(), states.data(),
+                                         errors.data());
+  lo = HUGE_VAL, hi = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (errors[i] != 0) continue;
+    const double r = std::hypot(states[6 * i], states[6 * i + 1], states[6 * i + 2]);
+    lo = std::min(lo, r), hi = std::max(hi, r);
+  }
+  return hi > 0.0;
+}
+
+}  // namespace
+
+TEST(radius_range_holds_every_sampled_state) {
+  // The example catalog over one and over seven days, and sets chosen to
+  // break it: high eccentricity, both resonances, low-inclination deep
+  // space, a set decaying within a day, and a GEO set a month old.
+  const char* designed[][2] = {
+      {"1 00005U 58002B   00179.78495062  .00000023  00000-0  28098-4 0  4753",
+       "2 00005  34.2682 348.7242 1859667 331.7664  19.3264 10.82419157413667"},
+      {"1 08195U 75081A   06176.33215444  .00000099  00000-0  11873-3 0   813",
+       "2 08195  64.1586 279.0717 6877146 264.7651  20.2257  2.00491383225656"},
+      {"1 23599U 95029B   06171.76535463  .00085586  12891-6  12956-2 0  2905",
+       "2 23599   6.9327   0.2849 5782022 274.4436  25.2425  4.47796565123555"},
+      {"1 26900U 01039A   06106.74503247  .00000045  00000-0  10000-3 0  8290",
+       "2 26900   0.0164 266.5378 0003319  86.1794 182.2590  1.00273847 16981"},
+      {"1 29141U 85108AA  06170.26783845  .99999999  00000-0  13519-0 0   718",
+       "2 29141  82.4288 273.4882 0015848 277.2124  83.9133 15.93343074  6828"},
+  };
+  struct Window {
+    saal::Key key;
+    double start, end;
+  };
+  std::vector<Window> windows;
+  Constellation constellation = example_catalog();
+  for (const auto& [id, satellite] : constellation.members()) {
+    const saal::Key key = satellite->propagator()->tle().key();
+    windows.push_back({key, 28103.0, 28104.0});
+    if (windows.size() % 10 == 0) windows.push_back({key, 28103.0, 28110.0});
+  }
+  for (const auto& lines : designed) {
+    double xa[64];
+    char xs[saal::kTextBufferSize] = {};
+    saal::TleLinesToArray(lines[0], lines[1], xa, xs);
+    const saal::Key key = saal::TleAddSatFrArray(xa, xs);
+    CHECK(saal::Sgp4InitSat(key) == 0 || lines[0][2] == '2');
+    const double epoch = xa[saal::XA_TLE_EPOCH];
+    windows.push_back({key, epoch - 1.0, epoch + 1.0});
+    windows.push_back({key, epoch + 30.0, epoch + 33.0});
+  }
+  int bounded = 0;
+  for (const Window& w : windows) {
+    double range[2], lo, hi;
+    CHECK(saal::Sgp4RadiusRange(w.key, w.start, w.end, range) == 0);
+    if (!sampled_radius(w.key, w.start, w.end, 10.0, lo, hi)) continue;
+    CHECK(range[0] <= lo && hi <= range[1]);
+    bounded += std::isfinite(range[1]) ? 1 : 0;
+  }
+  // Bounds that hold by being infinite would be no use.
+  CHECK(bounded + 4 >= static_cast<int>(windows.size()));
 }

@@ -80,10 +80,12 @@ class Constellation:
                       step: TimeSpan) -> dict[str, OrbitPlotData]: ...
     def get_ca_report_vs_one(self, sat: Satellite, start: Epoch, end: Epoch,
                              distance_threshold: float,
-                             progress: Callable[[int, int], object] | None = None
+                             progress: Callable[[int, int], object] | None = None,
+                             every_approach: bool | None = None
                              ) -> CloseApproachReport: ...
     def get_ca_report_vs_many(self, start: Epoch, end: Epoch, distance_threshold: float,
-                              progress: Callable[[int, int], object] | None = None
+                              progress: Callable[[int, int], object] | None = None,
+                              every_approach: bool | None = None
                               ) -> CloseApproachReport: ...
     def get_horizon_access_report(self, site: Observatory, start: Epoch, end: Epoch,
                                   min_el: float, min_duration: TimeSpan,

@@ -213,6 +213,26 @@ class GeodeticPosition:
 class TLE:
     @staticmethod
     def from_lines(line_1: str, line_2: str, line_3: str | None = None) -> TLE: ...
+    @staticmethod
+    def _from_mean_elements(
+        norad_id: int,
+        element_text: str,
+        epoch_days_utc: float,
+        element_type: int,
+        mean_motion: float,
+        eccentricity: float,
+        inclination: float,
+        raan: float,
+        argument_of_perigee: float,
+        mean_anomaly: float,
+        mean_motion_dot: float,
+        mean_motion_dot_dot: float,
+        drag: float,
+        agom: float,
+        revolution_number: float,
+        element_set_number: float,
+        name: str | None = None,
+    ) -> TLE: ...
     def _with_norad_id(self, norad_id: int) -> TLE: ...
     @property
     def id(self) -> str: ...

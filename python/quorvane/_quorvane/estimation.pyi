@@ -1,4 +1,6 @@
-from collections.abc import Callable
+from collections.abc import Callable, Sequence
+
+import numpy
 
 from .bodies import Constellation, Satellite, Sensor
 from .elements import CartesianVector, TopocentricElements
@@ -87,6 +89,11 @@ class BatchLeastSquares:
     def covariance(self) -> Covariance | None:
         """Second moment of the radial, in-track, cross-track position and
         velocity residuals (no mean removed)."""
+    def get_state_covariance_at_epoch(self, epoch: Epoch,
+                                      frame: str | None = None) -> numpy.ndarray | None:
+        """The fitted state's 6x6 covariance at `epoch` (km, km/s), in J2000
+        (`frame` None or "J2000") or in the estimate's RTN axes ("RTN");
+        None before an iteration or where SGP4 cannot reach `epoch`."""
     @property
     def formal_covariance(self) -> list[list[float]] | None:
         """Inverse of the latest weighted normal matrix, in state-vector order
@@ -111,3 +118,9 @@ class ObservationAssociation:
     def residual(self) -> ObservationResidual: ...
     @property
     def confidence(self) -> AssociationConfidence: ...
+
+# The RTN turns of conjunction messages (state and vector: 6 values,
+# covariance: 36, row-major).
+def _covariance_from_rtn(state: Sequence[float], covariance: Sequence[float]) -> list[float]: ...
+def _covariance_to_rtn(state: Sequence[float], covariance: Sequence[float]) -> list[float]: ...
+def _vector_to_rtn(state: Sequence[float], vector: Sequence[float]) -> list[float]: ...

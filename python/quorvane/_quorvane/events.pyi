@@ -1,6 +1,10 @@
+import os
+from collections.abc import Callable, Mapping, Sequence
+
 import numpy
+import numpy.typing
 import pandas
-from typing import type_check_only
+from typing import type_check_only, Union
 
 from .elements import CartesianVector, HorizonState, TopocentricElements
 from .enums import ReferenceFrame
@@ -29,10 +33,27 @@ class CloseApproachReport:
     def screening_counts(self) -> dict[str, int] | None: ...
     def to_numpy(self) -> numpy.ndarray: ...
     def to_pandas(self) -> pandas.DataFrame: ...
+    @property
+    def collision_probabilities(self) -> list[float] | None: ...
+    def assess(self, covariances: _Covariances, hard_body_radius: float, *,
+               method: str = "2d") -> numpy.ndarray: ...
+    def to_cdm(self, directory: Union[str, os.PathLike[str]], covariances: _Covariances,
+               hard_body_radius: float, *, format: str = "kvn") -> list[str]: ...
+    def _members_at_approaches(
+        self, covariances: dict[str, list[float]] | None, fallback: list[float] | None,
+        rtn: bool, j2000: bool) -> tuple[numpy.ndarray, numpy.ndarray, numpy.ndarray, numpy.ndarray,
+                            numpy.ndarray, numpy.ndarray]: ...
+    def _member_identities(self) -> dict[str, tuple[int, str | None, str]]: ...
+    def _set_collision_probabilities(self, values: Sequence[float]) -> None: ...
+
+# A 6x6 J2000 covariance per member id, a callable giving one, or RTN sigmas.
+_Covariances = Union[Mapping[str, numpy.typing.ArrayLike],
+                     Callable[[str], numpy.typing.ArrayLike], Sequence[float]]
 
 class HorizonAccess:
     start: HorizonState
     end: HorizonState
+    culmination: HorizonState
     @property
     def satellite_id(self) -> str: ...
     @property

@@ -25,7 +25,7 @@ class Epoch:
     ``from_dtg`` also reads ``YYDDD.DDDDDDDD``. Text is the epoch's own reading,
     rounded as a whole (never second 60.000). Unreadable DTG text, impossible
     dates and non-finite counts raise ValueError; ISO text the grammar cannot
-    read raises InternalFault.
+    read raises MalformedInputFault (an InternalFault and a ValueError).
     """
     @staticmethod
     def from_days_since_1950(days_since_1950: float, time_system: TimeSystem) -> Epoch: ...

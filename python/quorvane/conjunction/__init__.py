@@ -1,4 +1,5 @@
-"""Conjunction assessment: the probability that two objects collide."""
+"""Conjunction assessment: the probability that two objects collide, and
+conjunction data messages."""
 
 from .probability import (
     ConjunctionFlag,
@@ -10,6 +11,7 @@ from .probability import (
     encounter_check,
     max_collision_probability,
 )
+from .cdm import CDMError, ConjunctionMessage, ConjunctionObject, read_cdm, write_cdm
 
 __all__ = [
     "ConjunctionFlag",
@@ -20,4 +22,9 @@ __all__ = [
     "collision_probability_2d",
     "encounter_check",
     "max_collision_probability",
+    "CDMError",
+    "ConjunctionMessage",
+    "ConjunctionObject",
+    "read_cdm",
+    "write_cdm",
 ]

@@ -328,6 +328,12 @@ Key Sgp4BatchSetCreate(int count, const Key* sat_keys);
 int Sgp4BatchSetPropDs50Utc(Key set_key, double* x, double* y, double* z, double* vx, double* vy,
                             double* vz, int* errors_out, double ds50_utc);
 int Sgp4BatchSetRemove(Key set_key);
+// Bounds (km) on the radius of every state SGP4 can give between two UTC
+// day counts (range_km[0] <= |r| <= range_km[1]), from the model alone: an
+// orbit shell that holds the osculating states, for screening. The upper
+// bound is infinite when the model admits none over the span.
+int Sgp4RadiusRange(Key sat_key, double start_ds50_utc, double end_ds50_utc,
+                    double range_km[2]);
 
 // ---- libextephem ---------------------------------------------------------
 Key ExtEphAddSat(int sat_num, int frame_code, double epoch_ds50_utc, double ae, double ke);
@@ -452,6 +458,10 @@ int SensorGetCount();
 int SensorGetLoaded(int order, Key* keys_out);
 int SensorLoadCard(const char* card);
 int SensorLoadFile(const char* path);
+// The lines the calling thread's last SensorLoadFile could not load, one
+// text per problem ("line N: why"), for lists its last-error text cannot hold.
+int SensorLoadFileProblemCount();
+int SensorLoadFileProblem(int index, char* text_out);
 int SensorRemove(Key sen_key);
 int SensorRemoveAll();
 

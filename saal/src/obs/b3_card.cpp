@@ -155,7 +155,13 @@ std::int64_t full_year(std::int64_t yy) { return yy >= 57 ? 1900 + yy : 2000 + y
 }  // namespace
 
 std::string read_b3(std::string_view card, B3Values& out) {
+  // A card may end with its own line end; a second line, or anything after
+  // a carriage return, would otherwise be dropped unseen.
   if (const std::size_t nl = card.find_first_of("\r\n"); nl != std::string_view::npos) {
+    const std::string_view end = card.substr(nl);
+    if (end != "\n" && end != "\r\n" && end != "\r") {
+      return "B3 card: text after the end of the line in column " + std::to_string(nl + 1);
+    }
     card = card.substr(0, nl);
   }
   while (card.size() > static_cast<std::size_t>(kCardWidth) && card.back() == ' ') {
@@ -197,6 +203,7 @@ std::string read_b3(std::string_view card, B3Values& out) {
     const auto mantissa = r.digits(kRange);
     const auto exponent = r.digits(kRangeExp, 0);
     if (!mantissa || !exponent) return "B3 card: " + r.error();
+    if (*mantissa == 0) return "range of zero in columns 39-45";
     v.range = range_of(*mantissa, static_cast<int>(*exponent));
   }
   if (has_range_rate(v.observation_type)) {
@@ -265,6 +272,7 @@ std::string write_b3(const B3Values& v, std::string& card) {
       ++exponent;
       mantissa = std::llround(v.range * 1e5 / std::pow(10.0, exponent));
     }
+    if (mantissa == 0) return "range rounds to zero in columns 39-45";
     ok = w.zero_padded(kRange, mantissa) && w.digits(kRangeExp, exponent);
   }
   if (ok && has_range_rate(v.observation_type)) {

@@ -209,6 +209,13 @@ bool put_number(std::string& card, const Field& f, double v, int decimals) {
   return true;
 }
 
+// A zero byte would end the stored text and every message quoting it.
+std::string zero_byte(std::string_view card, const char* which) {
+  const std::size_t zero = card.find('\0');
+  if (zero == std::string_view::npos) return {};
+  return std::string(which) + " card holds a zero byte in column " + std::to_string(zero + 1);
+}
+
 }  // namespace
 
 CardKind card_kind(std::string_view line) {
@@ -248,7 +255,9 @@ std::string read_cards(std::string_view location, std::string_view limits, Senso
     return "the limits card is for sensor " + std::string(trim(slice(limits, kLocNumber))) +
            ", not " + std::to_string(out.number);
   }
-  std::string e = read_location(location, out);
+  std::string e = zero_byte(location, "location");
+  if (e.empty()) e = zero_byte(limits, "limits");
+  if (e.empty()) e = read_location(location, out);
   if (e.empty()) e = read_limits(limits, out);
   if (e.empty()) e = check_values(out);
   return e.empty() ? e : "sensor " + std::to_string(out.number) + ": " + e;

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <shared_mutex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,21 +51,21 @@ std::string add(const sensor::SensorDefinition& def) {
   return {};
 }
 
-std::string_view without_cr(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
+// Lines end at a line feed, a carriage return, or both together.
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
-    const std::size_t nl = text.find('\n');
-    lines.push_back(without_cr(text.substr(0, nl)));
-    if (nl == std::string_view::npos) break;
-    text.remove_prefix(nl + 1);
+    const std::size_t end = text.find_first_of("\r\n");
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
   }
   return lines;
 }
+
+// The problems of the calling thread's last SensorLoadFile, whole: its
+// last-error text holds only as many as fit.
+thread_local std::vector<std::string> t_file_problems;
 
 bool is_blank_or_comment(std::string_view line) {
   return line.find_first_not_of(' ') == std::string_view::npos || line.front() == '*';
@@ -95,19 +96,22 @@ int SensorLoadCard(const char* card) {
 
 int SensorLoadFile(const char* path) {
   const std::string file = detail::read_text(path);
-  std::ifstream in(file);
+  std::vector<std::string>& problems = t_file_problems;
+  problems.clear();
+  std::ifstream in(file, std::ios::binary);
   if (!in) return detail::fail("SensorLoadFile: cannot open '" + file + "'");
-  std::vector<std::string> problems;
+  std::ostringstream whole;
+  whole << in.rdbuf();
+  if (in.bad()) return detail::fail("SensorLoadFile: cannot read '" + file + "'");
+  const std::string contents = whole.str();
   std::string pending;  // a location card waiting for its limits card
   int pending_line = 0;
   auto report = [&](int line_no, const std::string& what) {
     problems.push_back("line " + std::to_string(line_no) + ": " + what);
   };
-  std::string raw;
   int line_no = 0;
-  while (std::getline(in, raw)) {
+  for (const std::string_view line : split_lines(contents)) {
     ++line_no;
-    const std::string_view line = without_cr(raw);
     if (is_blank_or_comment(line)) continue;
     switch (sensor::card_kind(line)) {
       case sensor::CardKind::Location:
@@ -144,6 +148,16 @@ int SensorLoadFile(const char* path) {
                      " sensor(s) not loaded from '" + file + "'";
   for (const std::string& p : problems) text += "; " + p;
   return detail::fail(text);
+}
+
+int SensorLoadFileProblemCount() { return static_cast<int>(t_file_problems.size()); }
+
+int SensorLoadFileProblem(int index, char* text_out) {
+  if (index < 0 || static_cast<std::size_t>(index) >= t_file_problems.size()) {
+    return detail::fail("SensorLoadFileProblem: no problem " + std::to_string(index));
+  }
+  detail::write_text(text_out, t_file_problems[static_cast<std::size_t>(index)]);
+  return 0;
 }
 
 int SensorDataToArray(Key sen_key, double xa_sen[128], char* xs_sen_out) {

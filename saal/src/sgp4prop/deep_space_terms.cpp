@@ -1,7 +1,10 @@
 // Deep-space terms at a time: lunar-solar secular drift, the resonance
 // integration (second-order Euler-Maclaurin steps of 720 minutes) and the
 // lunar-solar periodics with the Lyddane form below 0.2 rad inclination.
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -70,9 +73,30 @@ void resonance_step(const Model& m, double delt, ResonanceNode& node) {
   node.xldot = r.xldot;
 }
 
+// The node each thread last reached beyond the cached ones, per model (by
+// integration id, in a slot of the id's low bits) and direction. Times in
+// order, within a batch or over successive calls, go on from it; a time
+// before it starts again from the cache. Thread-local, so no call waits on
+// another, and the node reached is the same whatever the start.
+struct Reached {
+  std::uint64_t id;  // 0: empty
+  double steps;
+  ResonanceNode node;
+};
+constexpr std::uint64_t kReachedSlots = 512;
+thread_local Reached t_reached[2][kReachedSlots];
+
+std::atomic<std::uint64_t> g_next_integration_id{1};
+
+ResonanceNode beyond_span() {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  return ResonanceNode{nan, nan, nan, nan, nan, nan};
+}
+
 }  // namespace
 
 void resonance_nodes_init(Model& m) {
+  m.ds.integration_id = g_next_integration_id.fetch_add(1, std::memory_order_relaxed);
   // Fifteen days each way: ephemerides and screening windows stay inside.
   constexpr int kCachedSteps = 30;
   for (const double delt : {kStep, -kStep}) {
@@ -87,17 +111,24 @@ void resonance_nodes_init(Model& m) {
 }
 
 ResonanceNode resonance_node(const Model& m, double t) {
+  if (!(std::fabs(t) <= kMaxResonanceMinutes)) return beyond_span();
   // The integration steps while |t - atime| >= 720, atime = k * delt exactly.
-  const double delt = t > 0.0 ? kStep : -kStep;
-  const std::vector<ResonanceNode>& nodes =
-      delt > 0.0 ? m.ds.forward_nodes : m.ds.backward_nodes;
-  if (!std::isfinite(t)) return nodes.front();
+  const bool forward = t > 0.0;
+  const double delt = forward ? kStep : -kStep;
+  const std::vector<ResonanceNode>& nodes = forward ? m.ds.forward_nodes : m.ds.backward_nodes;
   const double whole = std::floor(std::fabs(t) / kStep);
   double steps = whole > 0.0 && std::fabs(t - delt * (whole - 1.0)) < kStep ? whole - 1.0 : whole;
   if (std::fabs(t - delt * steps) >= kStep) steps = steps + 1.0;
   if (steps < static_cast<double>(nodes.size())) return nodes[static_cast<std::size_t>(steps)];
-  ResonanceNode node = nodes.back();
-  while (std::fabs(t - node.atime) >= kStep) resonance_step(m, delt, node);
+  Reached& reached = t_reached[forward ? 0 : 1][m.ds.integration_id % kReachedSlots];
+  const bool go_on = reached.id == m.ds.integration_id && reached.steps <= steps;
+  ResonanceNode node = go_on ? reached.node : nodes.back();
+  double taken = go_on ? reached.steps : static_cast<double>(nodes.size() - 1);
+  while (std::fabs(t - node.atime) >= kStep) {
+    resonance_step(m, delt, node);
+    taken = taken + 1.0;
+  }
+  reached = Reached{m.ds.integration_id, taken, node};
   return node;
 }
 

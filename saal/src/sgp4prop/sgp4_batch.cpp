@@ -117,6 +117,29 @@ const Kernel& kernel() {
   return chosen;
 }
 
+// Lanes the kernel flags as marginal are propagated by the per-call path,
+// so that every caller, batch or not, gets the same states and failure
+// codes; they are rare (near a failure limit, or nearly parabolic).
+// model_of(j) is lane j's model.
+template <class ModelOf>
+void settle_marginal(const ModelOf& model_of, const LaneTimes& times, int used, Outputs& out) {
+  for (int j = 0; j < used; ++j) {
+    if (out.marginal[j] == 0.0) continue;
+    State state;
+    const Failure failure = propagate(model_of(j), times.t[j], state);
+    const bool ok = failure == Failure::kNone;
+    const double* r = state.position_km;
+    const double* v = state.velocity_km_s;
+    out.x[j] = ok ? r[0] : 0.0;
+    out.y[j] = ok ? r[1] : 0.0;
+    out.z[j] = ok ? r[2] : 0.0;
+    out.vx[j] = ok ? v[0] : 0.0;
+    out.vy[j] = ok ? v[1] : 0.0;
+    out.vz[j] = ok ? v[2] : 0.0;
+    out.error[j] = static_cast<double>(static_cast<int>(failure));
+  }
+}
+
 // Six columns, or (when `states` is set) one array of interleaved states.
 struct OutputArrays {
   double *x, *y, *z, *vx, *vy, *vz;
@@ -244,6 +267,7 @@ int propagate_times(Key sat_key, int count, const double* ds50_utc, const Output
       for (int j = 0; j < kBlock; ++j) set_lane_node(times, j, resonance_node(m, times.t[j]));
     }
     k.propagate(lanes, times, kind, out);
+    settle_marginal([&m](int) -> const Model& { return m; }, times, used, out);
     failed = store_range(k, out, used, offset, o) || failed;
   }
   if (!failed) return 0;
@@ -275,19 +299,21 @@ namespace sgp4::batch {
 namespace {
 
 // Satellites looked up and grouped once; for repeated propagation at single
-// times their blocks of model constants are packed once too.
+// times their blocks of model constants are packed once too. A block never
+// mixes stage groups (the last block of a group is filled with copies of
+// its last satellite), so a satellite always runs the same stages, whatever
+// the other satellites of the set: its state does not depend on them.
 struct PreparedSet {
   std::vector<std::shared_ptr<const Sgp4Row>> rows;  // in the caller's order
   std::vector<int> order;                             // lane -> caller's index
   std::vector<const Model*> models;                   // in lane order, owned by rows
+  std::vector<int> block_offset, block_used;          // each block's part of the order
   std::vector<Lanes> blocks;                          // empty unless packed
   std::vector<BlockKind> kinds;
 };
 
-// Fills `lanes` with the models of the block at `offset` of the order.
-BlockKind fill_block(const PreparedSet& set, int offset, Lanes& lanes) {
-  const int count = static_cast<int>(set.rows.size());
-  const int used = std::min(kBlock, count - offset);
+// Fills `lanes` with the `used` models at `offset` of the order.
+BlockKind fill_block(const PreparedSet& set, int offset, int used, Lanes& lanes) {
   BlockKind kind{false, false, false, false};
   const Model* models[kBlock];
   for (int j = 0; j < kBlock; ++j) {
@@ -332,12 +358,19 @@ bool prepare(int count, const Key* keys, const char* caller, bool pack, Prepared
   for (std::size_t k = 0; k < set.models.size(); ++k) {
     set.models[k] = &set.rows[static_cast<std::size_t>(set.order[k])]->model;
   }
+  // start[g] is now the end of group g in the order.
+  for (int g = 0, first = 0; g < kStageGroups; first = start[g], ++g) {
+    for (int offset = first; offset < start[g]; offset += kBlock) {
+      set.block_offset.push_back(offset);
+      set.block_used.push_back(std::min(kBlock, start[g] - offset));
+    }
+  }
   if (!pack) return true;
-  const std::size_t blocks = (static_cast<std::size_t>(count) + kBlock - 1) / kBlock;
+  const std::size_t blocks = set.block_offset.size();
   set.blocks.resize(blocks);
   set.kinds.resize(blocks);
   for (std::size_t b = 0; b < blocks; ++b) {
-    set.kinds[b] = fill_block(set, static_cast<int>(b) * kBlock, set.blocks[b]);
+    set.kinds[b] = fill_block(set, set.block_offset[b], set.block_used[b], set.blocks[b]);
   }
   return true;
 }
@@ -361,12 +394,12 @@ int propagate_set(const PreparedSet& set, const double* ds50_utc, bool one_time,
   Lanes lanes;
   LaneTimes times{};
   Outputs out;
-  for (int offset = 0; offset < count; offset += kBlock) {
-    const std::size_t b = static_cast<std::size_t>(offset / kBlock);
-    const int used = std::min(kBlock, count - offset);
+  for (std::size_t b = 0; b < set.block_offset.size(); ++b) {
+    const int offset = set.block_offset[b];
+    const int used = set.block_used[b];
     const int* index = set.order.data() + offset;
     const bool packed = !set.blocks.empty();
-    const BlockKind kind = packed ? set.kinds[b] : fill_block(set, offset, lanes);
+    const BlockKind kind = packed ? set.kinds[b] : fill_block(set, offset, used, lanes);
     for (int j = 0; j < kBlock; ++j) {
       const int lane = std::min(j, used - 1);
       const Model& m = *set.models[static_cast<std::size_t>(offset + lane)];
@@ -376,6 +409,9 @@ int propagate_set(const PreparedSet& set, const double* ds50_utc, bool one_time,
       }
     }
     k.propagate(packed ? set.blocks[b] : lanes, times, kind, out);
+    settle_marginal(
+        [&](int j) -> const Model& { return *set.models[static_cast<std::size_t>(offset + j)]; },
+        times, used, out);
     store(out, used, index, o);
   }
   const int first_failure = first_error(o.errors, count);

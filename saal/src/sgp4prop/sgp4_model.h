@@ -13,6 +13,7 @@
 // layer's tests).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace saal::sgp4 {
@@ -63,6 +64,10 @@ struct DeepSpace {
   // Resonance nodes from epoch onwards and backwards (index = steps taken),
   // computed once so that propagation within them integrates nothing.
   std::vector<ResonanceNode> forward_nodes, backward_nodes;
+  // Names this integration for the nodes each thread carries forward beyond
+  // the cached ones; unique per initialisation, kept by copies (whose
+  // integration is the same).
+  std::uint64_t integration_id;
 };
 
 // Everything the propagation needs, fixed at initialisation.

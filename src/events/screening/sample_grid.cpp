@@ -57,4 +57,26 @@ void SampleBlock::fill(const SampleGrid& grid, std::size_t first, std::size_t la
   });
 }
 
+void sample_at(saal::Key key, const SampleGrid& grid, const std::vector<std::size_t>& indices,
+               std::vector<Sample>& samples, std::vector<std::uint8_t>& usable) {
+  const std::size_t n = indices.size();
+  thread_local std::vector<double> days;
+  thread_local std::vector<int> errors;
+  days.resize(n);
+  errors.assign(n, 1);
+  for (std::size_t i = 0; i < n; ++i) days[i] = grid.day(indices[i]);
+  samples.resize(n);
+  usable.assign(n, 0);
+  if (n == 0 || key == 0) return;
+  static_assert(sizeof(Sample) == 6 * sizeof(double));
+  const int result = saal::Sgp4PropDs50UtcBatchStates(
+      key, static_cast<int>(n), days.data(), reinterpret_cast<double*>(samples.data()),
+      errors.data());
+  // A call refused as a whole (no such key) fails with every code 0.
+  const bool refused =
+      result != 0 && std::all_of(errors.begin(), errors.end(), [](int e) { return e == 0; });
+  if (refused) return;
+  for (std::size_t i = 0; i < n; ++i) usable[i] = errors[i] == 0 ? 1 : 0;
+}
+
 }  // namespace qv::screening

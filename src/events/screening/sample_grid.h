@@ -66,4 +66,11 @@ class SampleBlock {
   std::vector<std::uint8_t> usable_;
 };
 
+// One satellite's samples at the grid times `indices` (ascending), by the
+// batch kernel's one-satellite path: bit for bit what a SampleBlock holds
+// there (a state does not depend on the other lanes of its batch).
+// usable[i] is 0 where the propagation failed.
+void sample_at(saal::Key key, const SampleGrid& grid, const std::vector<std::size_t>& indices,
+               std::vector<Sample>& samples, std::vector<std::uint8_t>& usable);
+
 }  // namespace qv::screening

@@ -20,6 +20,10 @@ namespace {
 // 90 MB for 30 000 satellites.
 constexpr std::size_t kIntervalsPerBlock = 60;
 
+// One satellite against many: grid intervals per coarse interval of the
+// first pass.
+constexpr std::size_t kCoarseIntervals = 5;
+
 // A pair-interval that holds a local minimum, with the bound on its
 // distance there.
 struct Candidate {
@@ -68,16 +72,11 @@ void for_each_interval(const std::vector<saal::Key>& keys, const SampleGrid& gri
   }
 }
 
-// The bound, then the bracket, of one pair over one interval.
-void search_pair_interval(const SampleBlock& block, std::size_t k, double day0, double day1,
-                          saal::Key key_a, std::uint32_t sample_a, double error_a,
-                          saal::Key key_b, std::uint32_t sample_b, double error_b,
-                          std::uint32_t a, std::uint32_t b, const Window& window, bool counting,
-                          WorkerLog& log) {
-  const Sample& a0 = block.at(k, sample_a);
-  const Sample& a1 = block.at(k + 1, sample_a);
-  const Sample& b0 = block.at(k, sample_b);
-  const Sample& b1 = block.at(k + 1, sample_b);
+// The bound, then the bracket, of one pair over interval k.
+void search_interval(const Sample& a0, const Sample& a1, double error_a, const Sample& b0,
+                     const Sample& b1, double error_b, std::size_t k, double day0, double day1,
+                     saal::Key key_a, saal::Key key_b, std::uint32_t a, std::uint32_t b,
+                     const Window& window, bool counting, WorkerLog& log) {
   const double bound = distance_lower_bound(a0, a1, error_a, b0, b1, error_b);
   if (!(bound < window.threshold_km)) return;
   ++log.candidate_intervals;
@@ -87,12 +86,23 @@ void search_pair_interval(const SampleBlock& block, std::size_t k, double day0, 
   }
 }
 
-// Refines each pair's minima, nearest bound first, until no bound left can
-// beat the nearest minimum found; the result is ordered by pair.
-std::vector<PairApproach> nearest_per_pair(Logs& logs, const std::vector<saal::Key>& keys_a,
-                                           const std::vector<saal::Key>& keys_b,
-                                           const SampleGrid& grid, const Window& window,
-                                           Counts* counts) {
+void search_pair_interval(const SampleBlock& block, std::size_t k, double day0, double day1,
+                          saal::Key key_a, std::uint32_t sample_a, double error_a,
+                          saal::Key key_b, std::uint32_t sample_b, double error_b,
+                          std::uint32_t a, std::uint32_t b, const Window& window, bool counting,
+                          WorkerLog& log) {
+  search_interval(block.at(k, sample_a), block.at(k + 1, sample_a), error_a,
+                  block.at(k, sample_b), block.at(k + 1, sample_b), error_b, k, day0, day1,
+                  key_a, key_b, a, b, window, counting, log);
+}
+
+// Refines each pair's minima: all of them in time order when `every`, else
+// nearest bound first until no bound left can beat the nearest minimum
+// found. The result is ordered by pair, then time.
+std::vector<PairApproach> refined_minima(Logs& logs, const std::vector<saal::Key>& keys_a,
+                                         const std::vector<saal::Key>& keys_b,
+                                         const SampleGrid& grid, const Window& window,
+                                         bool every, Counts* counts) {
   std::vector<Candidate> all;
   std::unordered_set<std::uint64_t> pairs;
   for (WorkerLog& log : logs) {
@@ -121,14 +131,22 @@ std::vector<PairApproach> nearest_per_pair(Logs& logs, const std::vector<saal::K
   group_start.push_back(all.size());
 
   const std::size_t groups = group_start.size() - 1;
-  std::vector<std::optional<Minimum>> best(groups);
+  std::vector<std::vector<Minimum>> found(groups);
   pool::parallel_for(groups, [&](std::size_t g) {
     std::vector<Candidate> group(all.begin() + static_cast<std::ptrdiff_t>(group_start[g]),
                                  all.begin() + static_cast<std::ptrdiff_t>(group_start[g + 1]));
+    std::vector<Minimum>& minima = found[g];
+    if (every) {
+      for (const Candidate& c : group) {
+        const auto m = refine_minimum(keys_a[c.a], keys_b[c.b], grid.day(c.k), c.bracket, window);
+        if (m) minima.push_back(*m);
+      }
+      return;
+    }
     std::stable_sort(group.begin(), group.end(), [](const Candidate& x, const Candidate& y) {
       return x.lower_bound_km < y.lower_bound_km;
     });
-    std::optional<Minimum>& nearest = best[g];
+    std::optional<Minimum> nearest;
     for (const Candidate& c : group) {
       if (nearest && c.lower_bound_km > nearest->distance_km) break;
       const auto m = refine_minimum(keys_a[c.a], keys_b[c.b], grid.day(c.k), c.bracket, window);
@@ -139,10 +157,13 @@ std::vector<PairApproach> nearest_per_pair(Logs& logs, const std::vector<saal::K
         nearest = m;
       }
     }
+    if (nearest) minima.push_back(*nearest);
   });
   std::vector<PairApproach> out;
   for (std::size_t g = 0; g < groups; ++g) {
-    if (best[g]) out.push_back({all[group_start[g]].a, all[group_start[g]].b, *best[g]});
+    for (const Minimum& m : found[g]) {
+      out.push_back({all[group_start[g]].a, all[group_start[g]].b, m});
+    }
   }
   if (counts) {
     counts->candidate_pairs = pairs.size();
@@ -156,13 +177,14 @@ bool usable_over(const SampleBlock& block, std::size_t k, std::uint32_t s) {
   return block.usable(k, s) && block.usable(k + 1, s);
 }
 
-// Pairs whose shells meet, counted in O(n log n): sorted by periapsis, a
-// pair meets when the later periapsis lies within the threshold above the
-// earlier orbit's apoapsis (the other conditions of the test cannot fail).
+// Pairs whose shells meet, counted in O(n log n): sorted by smallest
+// radius, a pair meets when the later one's smallest radius lies within the
+// threshold above the earlier one's largest (the other condition of the
+// test cannot fail).
 void count_shell_pairs(const std::vector<Target>& targets, double threshold_km, Counts& counts) {
   std::vector<std::pair<double, double>> shells;
   shells.reserve(targets.size());
-  for (const Target& t : targets) shells.emplace_back(t.periapsis_km, t.apoapsis_km);
+  for (const Target& t : targets) shells.emplace_back(t.radius_min_km, t.radius_max_km);
   std::sort(shells.begin(), shells.end());
   std::size_t pairs = 0;
   for (std::size_t i = 0; i < shells.size(); ++i) {
@@ -172,6 +194,26 @@ void count_shell_pairs(const std::vector<Target>& targets, double threshold_km, 
     pairs += static_cast<std::size_t>(last - shells.begin()) - i - 1;
   }
   counts.shell_pairs = pairs;
+}
+
+// For each target, the first target with the same element-set numbers: two
+// targets of one class follow one trajectory. Targets without a key are
+// each their own class.
+std::vector<std::uint32_t> orbit_classes(const std::vector<Target>& targets) {
+  std::vector<std::uint32_t> order(targets.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+    if (targets[x].elements != targets[y].elements) return targets[x].elements < targets[y].elements;
+    return x < y;
+  });
+  std::vector<std::uint32_t> out(targets.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const std::uint32_t t = order[i];
+    const bool same = i > 0 && targets[t].key != 0 && targets[order[i - 1]].key != 0 &&
+                      targets[t].elements == targets[order[i - 1]].elements;
+    out[t] = same ? out[order[i - 1]] : t;
+  }
+  return out;
 }
 
 }  // namespace
@@ -198,12 +240,28 @@ std::vector<PairApproach> screen_all_pairs(const std::vector<Target>& targets,
   const auto same_side = [&](std::uint32_t a, std::uint32_t b) {
     return !options.side.empty() && options.side[a] == options.side[b];
   };
+  const std::vector<std::uint32_t> orbit = orbit_classes(targets);
+  if (counts) {
+    // Pairs of one class, counted from class sizes (per side when split).
+    std::vector<std::array<std::size_t, 2>> class_size(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      ++class_size[orbit[i]][options.side.empty() ? 0 : options.side[i] & 1];
+    }
+    for (const auto& [first, second] : class_size) {
+      counts->identical_pairs +=
+          options.side.empty() ? (first > 1 ? first * (first - 1) / 2 : 0) : first * second;
+    }
+  }
+  // A pair the screening never looks at: one side, or one trajectory.
+  const auto skipped = [&](std::uint32_t a, std::uint32_t b) {
+    return same_side(a, b) || orbit[a] == orbit[b];
+  };
   // Unfiltered, every pair passing the shell test meets the interval bound.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> shell_pairs;
   if (!options.broad_phase) {
     for (std::uint32_t i = 0; i < n; ++i) {
       for (std::uint32_t j = i + 1; j < n; ++j) {
-        if (!same_side(i, j) && shells_may_meet(targets[i], targets[j], d)) {
+        if (!skipped(i, j) && shells_may_meet(targets[i], targets[j], d)) {
           shell_pairs.emplace_back(i, j);
         }
       }
@@ -222,7 +280,7 @@ std::vector<PairApproach> screen_all_pairs(const std::vector<Target>& targets,
       broad.build(block, k, seconds, d, members);
       broad.for_each_near_pair([&](std::uint32_t a, std::uint32_t b) {
         ++log.visits;
-        if (same_side(a, b)) return;
+        if (skipped(a, b)) return;
         // The bound in double precision on the compact chords (the same
         // numbers the search reads from the samples) settles what the
         // single-precision test let through at its edge.
@@ -251,7 +309,7 @@ std::vector<PairApproach> screen_all_pairs(const std::vector<Target>& targets,
       }
     }
   });
-  return nearest_per_pair(logs, keys, keys, grid, window, counts);
+  return refined_minima(logs, keys, keys, grid, window, options.every_approach, counts);
 }
 
 std::vector<PairApproach> screen_one_against(const Target& primary,
@@ -261,36 +319,94 @@ std::vector<PairApproach> screen_one_against(const Target& primary,
   const double d = window.threshold_km;
   std::vector<saal::Key> keys{primary.key};
   std::vector<std::uint32_t> screened;
+  std::size_t identical = 0;
   for (std::size_t i = 0; i < others.size(); ++i) {
     keys.push_back(others[i].key);
-    if (shells_may_meet(others[i], primary, d)) screened.push_back(static_cast<std::uint32_t>(i));
+    if (primary.key != 0 && others[i].key != 0 && others[i].elements == primary.elements) {
+      ++identical;
+    } else if (shells_may_meet(others[i], primary, d)) {
+      screened.push_back(static_cast<std::uint32_t>(i));
+    }
   }
   if (counts) {
     *counts = Counts{};
     counts->targets = others.size() + 1;
     counts->shell_pairs = screened.size();
+    counts->identical_pairs = identical;
   }
   const bool counting = counts != nullptr;
   const SampleGrid grid = grid_of(window, options);
   Logs logs;
-  if (!screened.empty()) {
-    for_each_interval(keys, grid, options, logs,
-                      [&](const SampleBlock& block, std::size_t k, double day0, double day1,
-                          double seconds, WorkerLog& log) {
-      if (!usable_over(block, k, 0)) return;
-      const double error_p = chord_error_km(block.at(k, 0), block.at(k + 1, 0), seconds);
-      for (const std::uint32_t other : screened) {
-        const std::uint32_t s = other + 1;
-        if (!usable_over(block, k, s)) continue;
-        const double error_o = chord_error_km(block.at(k, s), block.at(k + 1, s), seconds);
-        search_pair_interval(block, k, day0, day1, primary.key, 0, error_p, keys[s], s, error_o,
-                             0, other, window, counting, log);
-      }
-    });
+  if (!screened.empty() && grid.count >= 2) {
+    // The primary at every grid time; each member first at every
+    // kCoarseIntervals-th, and at the others only inside the coarse
+    // intervals whose bound (the same chord bound, over the longer interval)
+    // does not rule out the threshold. A grid interval holding an approach
+    // lies inside such a coarse interval, so the grid intervals searched
+    // hold every one the full search would find, with the very same samples.
+    std::vector<std::size_t> all(grid.count);
+    for (std::size_t k = 0; k < grid.count; ++k) all[k] = k;
+    std::vector<Sample> p;
+    std::vector<std::uint8_t> p_ok;
+    sample_at(primary.key, grid, all, p, p_ok);
+    std::vector<std::size_t> coarse;
+    for (std::size_t k = 0; k + 1 < grid.count; k += kCoarseIntervals) coarse.push_back(k);
+    coarse.push_back(grid.count - 1);
+    const auto seconds_between = [&](std::size_t i, std::size_t j) {
+      return (grid.day(j) - grid.day(i)) * saal::kSecondsPerDay;
+    };
+    // The window's first interval may also report a minimum just before it
+    // (pair_search.h): a kilometre more covers the few microseconds.
+    const auto reach = [&](std::size_t c) { return c == 0 ? d + 1.0 : d; };
+    const std::size_t chunk = 256;
+    for (std::size_t first = 0; first < screened.size(); first += chunk) {
+      const std::size_t last = std::min(first + chunk, screened.size());
+      pool::parallel_for(last - first, [&](std::size_t offset) {
+        const std::uint32_t other = screened[first + offset];
+        const saal::Key key = others[other].key;
+        WorkerLog& log = logs.local();
+        thread_local std::vector<Sample> m, fine;
+        thread_local std::vector<std::uint8_t> m_ok, fine_ok;
+        thread_local std::vector<std::size_t> marked, fine_index;
+        sample_at(key, grid, coarse, m, m_ok);
+        marked.clear();
+        fine_index.clear();
+        for (std::size_t c = 0; c + 1 < coarse.size(); ++c) {
+          const std::size_t i = coarse[c], j = coarse[c + 1];
+          if (p_ok[i] && p_ok[j] && m_ok[c] && m_ok[c + 1]) {
+            const double h = seconds_between(i, j);
+            const double bound =
+                distance_lower_bound(p[i], p[j], chord_error_km(p[i], p[j], h), m[c], m[c + 1],
+                                     chord_error_km(m[c], m[c + 1], h));
+            if (!(bound < reach(c))) continue;
+          }
+          marked.push_back(c);
+          for (std::size_t k = i; k <= j; ++k) {
+            if (fine_index.empty() || fine_index.back() != k) fine_index.push_back(k);
+          }
+        }
+        sample_at(key, grid, fine_index, fine, fine_ok);
+        std::size_t at = 0;  // position in fine_index of the interval's start
+        for (const std::size_t c : marked) {
+          const std::size_t i = coarse[c], j = coarse[c + 1];
+          while (fine_index[at] != i) ++at;
+          for (std::size_t k = i; k < j; ++k) {
+            const std::size_t f = at + (k - i);
+            if (!p_ok[k] || !p_ok[k + 1] || !fine_ok[f] || !fine_ok[f + 1]) continue;
+            const double h = seconds_between(k, k + 1);
+            search_interval(p[k], p[k + 1], chord_error_km(p[k], p[k + 1], h), fine[f],
+                            fine[f + 1], chord_error_km(fine[f], fine[f + 1], h), k, grid.day(k),
+                            grid.day(k + 1), primary.key, key, 0, other, window, counting, log);
+          }
+        }
+      });
+      if (options.progress) options.progress(last, screened.size());
+    }
   }
   // Candidates name the primary as 0 and a member by its index in `others`.
   std::vector<saal::Key> other_keys(keys.begin() + 1, keys.end());
-  return nearest_per_pair(logs, {primary.key}, other_keys, grid, window, counts);
+  return refined_minima(logs, {primary.key}, other_keys, grid, window, options.every_approach,
+                        counts);
 }
 
 }  // namespace qv::screening

@@ -194,7 +194,7 @@ nb::object make_property(nb::handle getter, nb::handle setter, const char* doc) 
 
 std::string zero_terminated(const std::string& text) {
   if (text.find('\0') != std::string::npos) {
-    throw InternalFault("text argument contains a zero character");
+    throw MalformedInputFault("text argument contains a zero character");
   }
   return text;
 }

@@ -25,6 +25,11 @@
 // std::array<T, N> (any sequence of exactly N items), std::vector<T> (any
 // sequence), std::optional<T> (None, or a parameter declared with opt()), and
 // nb::object / nb::handle for raw access.
+//
+// Bound objects are borrowed for the call (borrow.h): reference parameters,
+// self included, are held, shared when const and exclusive otherwise; a
+// copy and a property read check that the object may be read, a property
+// write that it may be modified.
 #pragma once
 
 #include <nanobind/nanobind.h>
@@ -47,6 +52,7 @@
 #include <vector>
 
 #include "lib/python/annotations.h"
+#include "lib/python/borrow.h"
 #include "lib/python/enum_casters.h"
 #include "lib/python/errors.h"
 #include "lib/python/function_object.h"
@@ -125,7 +131,9 @@ template <class T>
 struct ArgConverter {
   static T convert(nb::handle h, const char* name) {
     if constexpr (is_bound_class_v<T>) {
-      return T(bound_instance<T>(h, name));
+      const T& instance = bound_instance<T>(h, name);
+      borrow::check_read(&instance);
+      return T(instance);
     } else {
       return convert_plain(h, name);
     }
@@ -231,6 +239,23 @@ Stored<Arg> convert_arg(nb::handle h, const char* name) {
 
 namespace detail {
 
+// Holds a converted argument declared as `Arg` for the call: a reference to
+// a bound object shared when const, exclusive otherwise. Values were
+// checked when they were copied.
+template <class Arg, class S>
+void hold_argument(borrow::Held& held, const S& stored) {
+  using T = std::remove_cvref_t<Arg>;
+  if constexpr (std::is_lvalue_reference_v<Arg> && is_bound_class_v<T>) {
+    if constexpr (std::is_const_v<std::remove_reference_t<Arg>>) {
+      held.shared(&stored.get());
+    } else {
+      held.exclusive(&stored.get());
+    }
+  } else if constexpr (is_bound_class_v<T> && std::is_same_v<S, std::reference_wrapper<T>>) {
+    borrow::check_read(&stored.get());  // self taken by value: a copy
+  }
+}
+
 template <class F>
 struct callable_traits : callable_traits<decltype(&std::remove_cvref_t<F>::operator())> {};
 template <class R, class... A>
@@ -264,6 +289,12 @@ nb::object call_with_slots(const Fn& fn, const Params& params, nb::handle* slots
   // Brace initialisation converts in parameter order.
   std::tuple<Stored<std::tuple_element_t<Skip + I, Args>>...> converted{
       convert_arg<std::tuple_element_t<Skip + I, Args>>(slots[I], params[I].name)...};
+  // Held after converting, which may run Python code itself.
+  borrow::Held held;
+  if constexpr (Skip == 1) {
+    (hold_argument<std::tuple_element_t<0, Args>>(held, std::ref(lead)), ...);
+  }
+  (hold_argument<std::tuple_element_t<Skip + I, Args>>(held, std::get<I>(converted)), ...);
   auto invoke = [&](auto&&... a) -> decltype(auto) {
     return std::invoke(fn, std::forward<Lead>(lead)..., std::move(a)...);
   };
@@ -398,6 +429,8 @@ void def_init(nb::class_<T>& cls, Make make, Params params = {}, const char* doc
     auto build = [&]<std::size_t... I>(std::index_sequence<I...>) {
       std::tuple<Stored<std::tuple_element_t<I, Args>>...> converted{
           convert_arg<std::tuple_element_t<I, Args>>(slots[I], params[I].name)...};
+      borrow::Held held;
+      (detail::hold_argument<std::tuple_element_t<I, Args>>(held, std::get<I>(converted)), ...);
       return std::apply(make, std::move(converted));
     };
     new (self) T(build(std::make_index_sequence<N>{}));
@@ -452,7 +485,10 @@ nb::object make_property(nb::handle getter, nb::handle setter, const char* doc =
 // A read-only property; `get` takes const T&.
 template <class T, class Get>
 void def_readonly(nb::class_<T>& cls, const char* name, Get get, const char* doc = nullptr) {
-  nb::object getter = nb::cpp_function([get](const T& self) { return get(self); });
+  nb::object getter = nb::cpp_function([get](const T& self) {
+    borrow::check_read(&self);
+    return get(self);
+  });
   cls.attr(name) = make_property(getter, nb::none(), doc);
 }
 
@@ -463,10 +499,14 @@ void def_property(nb::class_<T>& cls, const char* name, Get get, Set set,
                   const char* doc = nullptr) {
   using Value = std::tuple_element_t<1, typename detail::callable_traits<Set>::args>;
   using R = typename detail::callable_traits<Set>::result;
-  nb::object getter = nb::cpp_function([get](const T& self) { return get(self); });
+  nb::object getter = nb::cpp_function([get](const T& self) {
+    borrow::check_read(&self);
+    return get(self);
+  });
   // The value may be None: optional properties are cleared by assigning it.
   nb::object setter = nb::cpp_function(
       [set, name](T& self, nb::handle value) {
+        borrow::check_write(&self);
         if constexpr (std::is_void_v<R>) {
           set(self, convert_arg<Value>(value, name));
         } else {

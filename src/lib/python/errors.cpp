@@ -33,6 +33,19 @@ PyObject* internal_fault_type() {
   return type;
 }
 
+PyObject* malformed_input_fault_type() {
+  static PyObject* type = [] {
+    nb::object bases = nb::make_tuple(nb::handle(internal_fault_type()),
+                                      nb::handle(PyExc_ValueError));
+    return PyErr_NewExceptionWithDoc(
+        "quorvane.MalformedInputFault",
+        "Malformed input (text, a file, an epoch in the wrong system) reported as an "
+        "InternalFault; also a ValueError, so `except ValueError` catches it.",
+        bases.ptr(), nullptr);
+  }();
+  return type;
+}
+
 PyObject* create_saal_error_type() {
   if (g_saal_error == nullptr) {
     g_saal_error = PyErr_NewException("quorvane.exceptions.SAALError", PyExc_Exception, nullptr);
@@ -58,6 +71,7 @@ PyObject* exception_class(ErrorKind kind) {
     case ErrorKind::Unclassified: return PyExc_Exception;
     case ErrorKind::FileAccess: return PyExc_OSError;
     case ErrorKind::InternalFault: return internal_fault_type();
+    case ErrorKind::MalformedInput: return malformed_input_fault_type();
     case ErrorKind::Unspecified: return nullptr;
   }
   return nullptr;
@@ -74,6 +88,9 @@ void register_exception_translators() {
   nb::register_exception_translator([](const std::exception_ptr& p, void*) {
     try {
       std::rethrow_exception(p);
+    } catch (const MalformedInputFault& fault) {
+      nb::object text = decode_replacing(fault.what());
+      PyErr_SetObject(malformed_input_fault_type(), text.ptr());
     } catch (const InternalFault& fault) {
       nb::object text = decode_replacing(fault.what());
       PyErr_SetObject(internal_fault_type(), text.ptr());

@@ -18,8 +18,15 @@ struct InternalFault : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The InternalFault class, created on first use.
+// Malformed input reported as a fault; the boundary raises it as
+// MalformedInputFault, which is also a ValueError.
+struct MalformedInputFault : InternalFault {
+  using InternalFault::InternalFault;
+};
+
+// The InternalFault and MalformedInputFault classes, created on first use.
 PyObject* internal_fault_type();
+PyObject* malformed_input_fault_type();
 
 // quorvane.exceptions.SAALError, created when the exceptions submodule is
 // registered.
