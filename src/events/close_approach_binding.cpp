@@ -69,7 +69,7 @@ void bind_close_approach_report(nb::module_& m) {
   def_init(
       cls,
       [](const Epoch& start, const Epoch& end, double distance_threshold) {
-        return R{{}, start, end, distance_threshold, std::nullopt};
+        return R{{}, start, end, distance_threshold, std::nullopt, nullptr, std::nullopt};
       },
       {"start", "end", "distance_threshold"},
       "An empty report for the window from `start` to `end` and a threshold in km.");

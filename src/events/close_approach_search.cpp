@@ -105,7 +105,7 @@ Result<CloseApproachReport> ca_report_vs_one(Constellation& constellation, Satel
                                              bool every_approach) {
   auto window = screening_window(start, end, threshold_km);
   if (!window) return window.error();
-  CloseApproachReport report{{}, start, end, threshold_km, std::nullopt};
+  CloseApproachReport report{{}, start, end, threshold_km, std::nullopt, nullptr, std::nullopt};
   if (!screenable(sat)) return report;
 
   const auto members = constellation.members();
@@ -154,7 +154,7 @@ Result<CloseApproachReport> vs_many(Constellation& constellation, const Epoch& s
                                     const std::vector<std::uint8_t>* first_side) {
   auto window = screening_window(start, end, threshold_km);
   if (!window) return window.error();
-  CloseApproachReport report{{}, start, end, threshold_km, std::nullopt};
+  CloseApproachReport report{{}, start, end, threshold_km, std::nullopt, nullptr, std::nullopt};
 
   const auto members = constellation.members();
   std::vector<std::uint8_t> usable(members.size(), 0);

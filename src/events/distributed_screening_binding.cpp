@@ -198,7 +198,7 @@ using NamedRecord = std::tuple<std::string, std::string, double, double>;
 CloseApproachReport merged_report(const Epoch& start, const Epoch& end, double threshold_km,
                                   const std::vector<NamedRecord>& records) {
   // Counts are per block and not additive: the merged report has none.
-  CloseApproachReport report{{}, start, end, threshold_km, std::nullopt};
+  CloseApproachReport report{{}, start, end, threshold_km, std::nullopt, nullptr, std::nullopt};
   for (const auto& [primary, secondary, day, distance] : records) {
     report.close_approaches.push_back({primary, secondary, Epoch{day, start.time_system}, distance});
   }
