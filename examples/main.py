@@ -32,17 +32,6 @@ def progress_bar(width: int = 40) -> Callable[[int, int], None]:
     return draw
 
 
-def relative_speed(constellation: Constellation, primary: str, secondary: str,
-                   at: Epoch) -> float:
-    """km/s between the two members at `at`, from their SGP4 states."""
-    a = constellation[primary].get_state_at_epoch(at)
-    b = constellation[secondary].get_state_at_epoch(at)
-    if a is None or b is None:
-        return float("nan")
-    dv = [a.velocity.x - b.velocity.x, a.velocity.y - b.velocity.y, a.velocity.z - b.velocity.z]
-    return float(sum(c * c for c in dv) ** 0.5)
-
-
 def main(path: str) -> None:
     began = time.perf_counter()
     catalog = TLECatalog.from_tle_file(path)
@@ -67,14 +56,11 @@ def main(path: str) -> None:
     print(f"{'#':>2}  {'primary':<28} {'secondary':<28} {'TCA (UTC)':<23} "
           f"{'miss m':>9} {'km/s':>7}")
     for rank, record in enumerate(records[:10], 1):
-        names = []
-        for key in (record.primary_id, record.secondary_id):
-            member = constellation[key]
-            names.append(f"{member.norad_id:05d} {member.name or '':<22}"[:28])
-        speed = relative_speed(constellation, record.primary_id, record.secondary_id,
-                               record.epoch)
+        names = [f"{number:05d} {name or '':<22}"[:28] for number, name in (
+            (record.primary_norad_id, record.primary_name),
+            (record.secondary_norad_id, record.secondary_name))]
         print(f"{rank:>2}  {names[0]:<28} {names[1]:<28} {record.epoch.to_iso():<23} "
-              f"{record.distance * 1000.0:9.1f} {speed:7.3f}")
+              f"{record.distance * 1000.0:9.1f} {record.relative_speed:7.3f}")
     print()
     print(f"elapsed      load {loaded - began:.2f} s, screening {screened - loaded:.2f} s")
 

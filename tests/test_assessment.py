@@ -36,9 +36,14 @@ def test_probabilities_in_report_order_reach_the_tables(report):
     assert probabilities.shape == (len(report.close_approaches),)
     assert np.all((probabilities >= 0) & (probabilities <= 1))
     assert report.collision_probabilities == probabilities.tolist()
-    assert report.to_numpy()["collision_probability"].tolist() == probabilities.tolist()
+    # Tables order rows by time; each row keeps its approach's probability.
+    records = report.to_numpy()
+    by_pair = {(a.primary_id, a.secondary_id): p
+               for a, p in zip(report.close_approaches, probabilities.tolist())}
+    assert records["collision_probability"].tolist() == [
+        by_pair[pair] for pair in zip(records["primary_id"], records["secondary_id"])]
     frame = report.to_pandas()
-    assert frame["collision_probability"].tolist() == probabilities.tolist()
+    assert frame["collision_probability"].tolist() == records["collision_probability"].tolist()
     # The nearest approaches carry the largest probabilities under equal sigmas.
     distances = np.array([a.distance for a in report.close_approaches])
     assert probabilities[np.argmin(distances)] >= np.median(probabilities)

@@ -50,15 +50,21 @@ def test_member_on_the_axis_is_kept_at_threshold_zero():
     assert report.fov_angle == 0.0 and report.reference_frame == ReferenceFrame.TEME
 
 
-@pytest.mark.parametrize("threshold, expected", [
-    (180.0, {"key-" + o for o in ORBITS}),
-    (-1.0, set()),
-    (float("nan"), set()),
-])
-def test_threshold_bounds(threshold, expected):
-    report = SITE.get_field_of_view_report(EPOCH, pointing_at("GEO"), threshold, sats(),
+def test_threshold_bounds():
+    report = SITE.get_field_of_view_report(EPOCH, pointing_at("GEO"), 180.0, sats(),
                                            ReferenceFrame.TEME)
-    assert {c.satellite_id for c in report.candidates} == expected
+    assert {c.satellite_id for c in report.candidates} == {"key-" + o for o in ORBITS}
+
+
+@pytest.mark.parametrize("threshold", [-1.0, -1e-300, 180.5, float("nan"), float("inf")])
+def test_angles_outside_a_cone_are_refused(threshold):
+    message = "half-angle must be a number of degrees from 0 to 180"
+    with pytest.raises(ValueError, match=message):
+        SITE.get_field_of_view_report(EPOCH, pointing_at("GEO"), threshold, sats(),
+                                      ReferenceFrame.TEME)
+    with pytest.raises(ValueError, match=message):
+        FieldOfViewReport(EPOCH, CartesianVector(1.0, 2.0, 3.0), TopocentricElements(1.0, 2.0),
+                          threshold, ReferenceFrame.TEME)
 
 
 def test_j2000_changes_only_the_angles():
@@ -104,14 +110,15 @@ def test_empty_constellation_and_constructor():
 
 
 @pytest.mark.parametrize("frame", [ReferenceFrame.EFG, ReferenceFrame.ECR])
-def test_other_frames_are_a_fault(frame):
+def test_other_frames_are_refused(frame):
     message = r"^FieldOfViewReport only supports J2000 and TEME reference frames\.$"
-    with pytest.raises(BaseException, match=message) as info:
+    with pytest.raises(ValueError, match=message) as info:
         SITE.get_field_of_view_report(EPOCH, pointing_at("GEO"), 5.0, sats(), frame)
     assert type(info.value) is quorvane.MalformedInputFault
-    with pytest.raises(BaseException, match=message):
+    with pytest.raises(ValueError, match=message) as made:
         FieldOfViewReport(EPOCH, CartesianVector(1.0, 2.0, 3.0), TopocentricElements(1.0, 2.0),
                           5.0, frame)
+    assert type(made.value) is quorvane.MalformedInputFault
 
 
 def test_candidate_class_is_in_no_module():

@@ -1,4 +1,5 @@
 import math
+import pathlib
 
 import numpy as np
 import pytest
@@ -70,13 +71,16 @@ def test_empty_observatory_list_and_no_orbit():
 
 
 def test_visible_throughout_gives_one_access_over_the_span():
-    # A GEO seen high from below it, over a span shorter than min_duration.
+    # A GEO seen high from below it, over a span just longer than min_duration.
     geo, site = sat("GEO"), Observatory(0.0, 99.4, 0.0)
-    report = geo.get_observatory_access_report([site], utc(DAY0), utc(DAY0 + 0.01), 10.0,
+    report = geo.get_observatory_access_report([site], utc(DAY0), utc(DAY0 + 0.05), 10.0,
                                                minutes(60))
     (only,) = report.accesses
     assert only.start.epoch.days_since_1950 == DAY0
-    assert only.end.epoch.days_since_1950 == pytest.approx(DAY0 + 0.01, abs=1e-10)
+    assert only.end.epoch.days_since_1950 == pytest.approx(DAY0 + 0.05, abs=1e-10)
+    top = only.culmination
+    assert DAY0 <= top.epoch.days_since_1950 <= DAY0 + 0.05
+    assert top.elevation >= max(only.start.elevation, only.end.elevation)
 
 
 def starts(access):
@@ -98,15 +102,105 @@ def test_open_at_end_and_short_passes_are_not_reported():
     assert [starts(x) for x in longer.accesses] == pytest.approx(kept, abs=1e-9)
 
 
-@pytest.mark.parametrize("min_el, span, message", [
-    (float("nan"), minutes(1), "min_el must be a finite number"),
-    (10.0, minutes(0), "min_duration must be a positive"),
-    (10.0, minutes(-1), "min_duration must be a positive"),
+def satellite_report(site, start, end, min_el, min_duration):
+    return sat().get_observatory_access_report([site], start, end, min_el, min_duration)
+
+
+def constellation_report(site, start, end, min_el, min_duration):
+    return constellation({"leo": sat()}).get_horizon_access_report(site, start, end, min_el,
+                                                                  min_duration)
+
+
+REPORTS = pytest.mark.parametrize("report", [satellite_report, constellation_report])
+
+
+@REPORTS
+@pytest.mark.parametrize("min_el, span, end, message", [
+    (float("nan"), minutes(1), 1, "min_el must be a finite number of degrees from -90 to 90"),
+    (float("inf"), minutes(1), 1, "min_el must be a finite number"),
+    (180.0, minutes(1), 1, r"from -90 to 90 \(got 180\)"),
+    (-90.5, minutes(1), 1, "from -90 to 90"),
+    (1e300, minutes(1), 1, "from -90 to 90"),
+    (10.0, minutes(0), 1, "min_duration must be a positive"),
+    (10.0, minutes(-1), 1, "min_duration must be a positive"),
+    (10.0, minutes(1), 0, "end must be after start"),
+    (10.0, minutes(1), -1, "end must be after start"),
+    (10.0, minutes(61), 1 / 24, r"min_duration \(61 minutes\) is longer than the window "
+                                r"from start to end \(60 minutes\)"),
 ])
-def test_bad_thresholds(min_el, span, message):
+def test_bad_thresholds_and_windows(report, min_el, span, end, message):
     with pytest.raises(ValueError, match=message):
-        sat().get_observatory_access_report([Observatory(0.0, 0.0, 0.0)], utc(DAY0),
-                                            utc(DAY0 + 1), min_el, span)
+        report(Observatory(0.0, 0.0, 0.0), utc(DAY0), utc(DAY0 + end), min_el, span)
+
+
+def test_thresholds_at_their_limits_are_accepted():
+    site = Observatory(40.0, -100.0, 0.3)
+    assert constellation_report(site, utc(DAY0), utc(DAY0 + 1), 90.0, minutes(1)).accesses == []
+    # Always above -90: one window over the span, which may equal min_duration.
+    (only,) = satellite_report(site, utc(DAY0), utc(DAY0 + 1 / 24), -90.0, minutes(60)).accesses
+    assert only.end.epoch.days_since_1950 == pytest.approx(DAY0 + 1 / 24, abs=1e-10)
+
+
+@REPORTS
+def test_end_is_read_in_the_start_time_system(report):
+    # End 20 s before a set: that window is still open at the end. The same
+    # instant given in TAI (37 s ahead in day count) must not stretch the span.
+    site = Observatory(40.0, -100.0, 0.3)
+    full = report(site, utc(DAY0), utc(DAY0 + 1), 10.0, minutes(1)).accesses
+    cut = full[1].end.epoch.days_since_1950 - 20 / 86400
+    in_utc = report(site, utc(DAY0), utc(cut), 10.0, minutes(1))
+    in_tai = report(site, utc(DAY0), utc(cut).to_system(TimeSystem.TAI), 10.0, minutes(1))
+    assert len(in_utc.accesses) == 1
+    assert [(a.start.epoch.days_since_1950, a.end.epoch.days_since_1950)
+            for a in in_tai.accesses] == [(a.start.epoch.days_since_1950,
+                                           a.end.epoch.days_since_1950)
+                                          for a in in_utc.accesses]
+    assert in_tai.end.time_system == TimeSystem.TAI  # the report keeps the end as given
+
+
+SAMPLING_CHILD = """
+import resource, sys
+sys.path.insert(0, {tests!r})
+resource.setrlimit(resource.RLIMIT_AS, (3 << 30, 3 << 30))
+from quorvane._quorvane.bodies import Observatory
+from quorvane._quorvane.time import TimeSpan
+from test_horizon_access import DAY0, constellation, sat, utc
+site = Observatory(40.0, -100.0, 0.3)
+span = TimeSpan.from_seconds({seconds!r})
+for call in (lambda: constellation({{"leo": sat()}}).get_horizon_access_report(
+                 site, utc(DAY0), utc(DAY0 + 1), 10.0, span),
+             lambda: sat().get_observatory_access_report([site], utc(DAY0), utc(DAY0 + 1), 10.0,
+                                                         span),
+             lambda: sat().get_ephemeris(utc(DAY0), utc(DAY0 + 1), TimeSpan.from_minutes(1))
+                 .get_horizon_accesses(sat().get_ephemeris(utc(DAY0), utc(DAY0 + 1),
+                                                           TimeSpan.from_minutes(1)), 10.0, span)):
+    try:
+        call()
+    except ValueError as e:
+        print(e)
+    else:
+        print("no error")
+"""
+
+
+@pytest.mark.parametrize("seconds", [5e-3, 1e-3, 1e-9])
+def test_tiny_min_duration_is_refused_before_allocating(seconds):
+    # A child with 3 GB of address space and a minute: a sweep sized by the
+    # step alone would exhaust one or the other (a day on 5 ms is 17 million
+    # samples; 1e-9 s does not move a day count).
+    import os
+    import subprocess
+    import sys
+    tests = os.path.dirname(os.path.abspath(__file__))
+    done = subprocess.run([sys.executable, "-c", SAMPLING_CHILD.format(tests=tests,
+                                                                       seconds=seconds)],
+                          capture_output=True, text=True, timeout=60)
+    assert done.returncode == 0, done.stderr
+    lines = done.stdout.splitlines()
+    assert len(lines) == 3
+    for line in lines:
+        assert "more than 10000000 states (the limit per call)" in line or (
+            "cannot advance day count" in line), line
 
 
 def test_observatory_list_must_be_a_list_of_observatories():
@@ -146,6 +240,8 @@ def test_ephemeris_search_on_two_tables():
     assert (only.end.epoch.days_since_1950 - low) * 86400 == pytest.approx(0.0, abs=1e-3)
     with pytest.raises(ValueError, match="min_duration"):
         eph.get_horizon_accesses(fixed, 10.0, minutes(0))
+    with pytest.raises(ValueError, match="from -90 to 90"):
+        eph.get_horizon_accesses(fixed, 180.0, minutes(10))
     # One table on both sides: no view (zero range), a fault rather than a hang.
     with pytest.raises(BaseException, match="zero range") as info:
         eph.get_horizon_accesses(eph, 10.0, minutes(10))
@@ -309,3 +405,70 @@ def test_empty_constellation_and_bad_thresholds():
     assert report.accesses == []
     with pytest.raises(ValueError, match="min_duration"):
         Constellation().get_horizon_access_report(site, utc(DAY0), utc(DAY0 + 1), 5.0, minutes(0))
+
+
+# ---- the example catalog: both reports, every step -------------------------
+
+CATALOG = pathlib.Path(__file__).resolve().parents[1] / "examples" / "data" / "catalog_2000.tle"
+CATALOG_DAY = 28103.0  # 2026-12-10, near the element sets' epochs
+
+
+@pytest.fixture(scope="module")
+def catalog_members():
+    from quorvane._quorvane.bodies import Constellation
+    from quorvane._quorvane.catalogs import TLECatalog
+    return Constellation.from_tle_catalog(TLECatalog.from_tle_file(str(CATALOG)))
+
+
+def window_key(a):
+    return (a.satellite_id, a.start.epoch.days_since_1950, a.end.epoch.days_since_1950,
+            a.culmination.epoch.days_since_1950)
+
+
+def catalog_report(members, step):
+    site = Observatory(40.0, -75.0, 0.1)
+    return site, members.get_horizon_access_report(site, utc(CATALOG_DAY), utc(CATALOG_DAY + 1),
+                                                   5.0, minutes(step))
+
+
+@pytest.fixture(scope="module")
+def windows_on_one_minute(catalog_members):
+    found = {}
+    for a in catalog_report(catalog_members, 1)[1].accesses:
+        found.setdefault(a.satellite_id, []).append(
+            (a.start.epoch.days_since_1950, a.end.epoch.days_since_1950))
+    return found
+
+
+@pytest.mark.parametrize("step", [1, 10, 60, 240])
+def test_catalog_reports_agree_on_true_crossings(catalog_members, windows_on_one_minute, step):
+    # Both reports sample SGP4 itself: the same windows to the last bit, every
+    # rise and set at min_el on the model's own elevation, whatever the step.
+    # A coarse step finds exactly the windows a 1-minute sweep finds that are
+    # at least that long: passes of a low satellite several steps apart, or a
+    # high one's dip below the threshold between samples, merge nothing.
+    site, report = catalog_report(catalog_members, step)
+    start, end = report.start, report.end
+    singles = []
+    for key in catalog_members.keys():
+        one = catalog_members[key].get_observatory_access_report([site], start, end, 5.0,
+                                                                 minutes(step))
+        singles += one.accesses if one else []
+    assert report.accesses
+    assert sorted(map(window_key, report.accesses)) == sorted(map(window_key, singles))
+    for a in report.accesses:
+        if a.start.epoch.days_since_1950 > CATALOG_DAY:
+            assert a.start.elevation == pytest.approx(5.0, abs=1e-6) and a.start.elevation_rate > 0
+        if a.end.epoch.days_since_1950 < CATALOG_DAY + 1:
+            assert a.end.elevation == pytest.approx(5.0, abs=1e-6) and a.end.elevation_rate <= 0
+        assert a.culmination.elevation >= max(a.start.elevation, a.end.elevation)
+    got = {}
+    for a in report.accesses:
+        got.setdefault(a.satellite_id, []).append(
+            (a.start.epoch.days_since_1950, a.end.epoch.days_since_1950))
+    want = {k: [w for w in v if (w[1] - w[0]) * 1440 >= step]
+            for k, v in windows_on_one_minute.items()}
+    want = {k: v for k, v in want.items() if v}
+    assert got.keys() == want.keys()
+    for k in got:  # crossings to 1e-6 s from different brackets
+        assert np.array(got[k]) == pytest.approx(np.array(want[k]), abs=1e-3 / 86400)

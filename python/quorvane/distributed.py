@@ -96,7 +96,7 @@ def screen(catalog, start, end, threshold, *, client=None, blocks=None, every_ap
     # A bad window or threshold is refused here, before any work is sent.
     _quorvane._screen_block([], [], start, end, threshold, every_approach)
     if not members:
-        return _quorvane._close_approach_report(start, end, threshold, [])
+        return _quorvane._close_approach_report(start, end, threshold, [], catalog)
     client = client if client is not None else default_client()
     if blocks is None:
         workers = len(client.scheduler_info(n_workers=-1)["workers"])
@@ -112,7 +112,6 @@ def screen(catalog, start, end, threshold, *, client=None, blocks=None, every_ap
     futures = [client.submit(_screen_block, scattered[i], [] if i == j else scattered[j],
                              *window, pure=False)
                for i in range(len(chunks)) for j in range(i, len(chunks))]
-    ids = {position: satellite_id for position, satellite_id, _, _ in members}
     records = []
     for block in client.gather(futures):
         for primary, secondary, day, distance in block:
@@ -120,5 +119,4 @@ def screen(catalog, start, end, threshold, *, client=None, blocks=None, every_ap
                 primary, secondary = secondary, primary
             records.append((primary, secondary, day, distance))
     records.sort(key=lambda r: (r[0], r[1], r[2]))
-    return _quorvane._close_approach_report(
-        start, end, threshold, [(ids[p], ids[q], day, distance) for p, q, day, distance in records])
+    return _quorvane._close_approach_report(start, end, threshold, records, catalog)

@@ -1,5 +1,6 @@
 #include "bodies/constellation.h"
 
+#include "lib/number_lookup.h"
 #include "lib/worker_pool.h"
 
 namespace qv {
@@ -55,6 +56,15 @@ const Satellite* Constellation::find(const std::string& satellite_id) const {
 }
 
 std::vector<std::string> Constellation::keys() const { return keys_of(satellites_); }
+
+std::optional<std::string> Constellation::key_of_norad_id(std::int32_t norad_id) const {
+  return key_of_number(
+      satellites_, norad_id, [](const Satellite& s) { return s.norad_id(); },
+      [](const Satellite& s) -> std::optional<double> {
+        if (!s.keplerian_state()) return std::nullopt;
+        return s.keplerian_state()->epoch.days_since_1950;
+      });
+}
 
 std::vector<Constellation::Member> Constellation::members() {
   std::vector<Member> out;

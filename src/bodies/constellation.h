@@ -3,6 +3,7 @@
 // member in parallel on the worker pool, each member handled by one worker.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,10 @@ class Constellation {
   void remove(const std::string& satellite_id) { satellites_.erase(satellite_id); }
   void clear() { satellites_.clear(); }
   std::vector<std::string> keys() const;
+  // The key of the member with this catalogue number; of several, the one
+  // whose orbit has the latest epoch (members without an orbit last), then
+  // the smallest key; none when no member has it.
+  std::optional<std::string> key_of_norad_id(std::int32_t norad_id) const;
   // The members in map order, for work spread over the pool.
   std::vector<Member> members();
 

@@ -23,15 +23,21 @@ void bind_constellation(nb::module_& m) {
       "\n"
       "    >>> constellation = "
       "Constellation.from_tle_catalog(TLECatalog.from_tle_file(\"catalog.tle\"))\n"
-      "    >>> states = constellation.get_states_at_epoch(epoch)   # {id: CartesianState "
-      "or None}");
+      "    >>> len(constellation), constellation.get_by_norad_id(1021).name\n"
+      "    (300, 'QSHELL-A 0089')");
   def_init(cls, [] { return C(); }, {},
       "An empty constellation.");
   def_static(
       cls, "from_tle_catalog", [](const TLECatalog& catalog) { return C::from_tle_catalog(catalog); },
       {"catalog"},
       "A satellite per entry of `catalog`, under the entry's key; named after the "
-      "catalog.");
+      "catalog.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> constellation = Constellation.from_tle_catalog(catalog)\n"
+      "    >>> sorted(constellation) == sorted(catalog)   # the same keys\n"
+      "    True");
   def_property(
       cls, "name", [](const C& c) { return c.name(); },
       [](C& c, std::optional<std::string> name) { c.set_name(std::move(name)); },
@@ -58,7 +64,13 @@ void bind_constellation(nb::module_& m) {
       cls, "get_states_at_epoch",
       [](C& c, const Epoch& epoch) { return to_dict(c.get_states_at_epoch(epoch)); }, {"epoch"},
       "TEME states (km, km/s) of every member at `epoch`, as {key: CartesianState or "
-      "None}.");
+      "None}.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> states = constellation.get_states_at_epoch(start)\n"
+      "    >>> len(states) == len(constellation)\n"
+      "    True");
   def_method(
       cls, "step_to_epoch", [](C& c, const Epoch& epoch) { return c.step_to_epoch(epoch); },
       {"epoch"},
@@ -107,7 +119,15 @@ void bind_constellation(nb::module_& m) {
       "`every_approach` true every local minimum under the threshold, in member then time "
       "order. Members on `sat`'s own trajectory (equal element-set numbers) are skipped "
       "and counted in `screening_counts`. `progress`, if given, is called as "
-      "progress(done, total) on the calling thread.");
+      "progress(done, total) on the calling thread.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> sat = constellation.get_by_norad_id(closest.primary_norad_id)\n"
+      "    >>> one = constellation.get_ca_report_vs_one(sat, start, end, 25.0)\n"
+      "    >>> closest.secondary_norad_id in [a.secondary_norad_id for a in "
+      "one.close_approaches]\n"
+      "    True");
   def_method(
       cls, "get_ca_report_vs_many",
       [](C& c, const Epoch& start, const Epoch& end, double distance_threshold,
@@ -128,14 +148,29 @@ void bind_constellation(nb::module_& m) {
       "Example::\n"
       "\n"
       "    >>> report = constellation.get_ca_report_vs_many(start, start + "
-      "TimeSpan.from_days(1), 10.0,\n"
-      "    ...     progress=lambda done, total: print(f\"{done}/{total}\", end=\"\\r\"))");
+      "TimeSpan.from_hours(2), 25.0,\n"
+      "    ...     progress=lambda done, total: None)\n"
+      "    >>> nearest = min(report.close_approaches, key=lambda a: a.distance)\n"
+      "    >>> sorted([nearest.primary_norad_id, nearest.secondary_norad_id]), "
+      "round(nearest.distance, 3)\n"
+      "    ([6303, 11163], 0.473)");
   def_method(cls, "get_horizon_access_report", &constellation_access_report,
              {"site", "start", "end", "min_el", "min_duration", opt("progress")},
       "Windows between `start` and `end` in which members stand at least `min_el` "
       "degrees above the horizon of `site`, at least `min_duration` long, for every "
       "member in parallel. `progress`, if given, is called as progress(done, total) on "
-      "the calling thread as members finish.");
+      "the calling thread as members finish. Rises and sets lie at `min_el` on SGP4's "
+      "own elevation (sampled every `min_duration`, refined to 1 microsecond); each "
+      "window carries its culmination. ValueError for `min_el` outside -90 to 90, an "
+      "`end` not after `start` (read in `start`'s time system) or less than "
+      "`min_duration` after it, or a sweep beyond 10 million samples.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> passes = constellation.get_horizon_access_report(site, start, end, 10.0, "
+      "TimeSpan.from_minutes(1))\n"
+      "    >>> len(passes.accesses)\n"
+      "    150");
 }
 
 }  // namespace qv::py

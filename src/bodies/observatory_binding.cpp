@@ -61,8 +61,10 @@ void bind_observatory(nb::module_& m) {
       "Example::\n"
       "\n"
       "    >>> site = Observatory(38.8, -104.5, 1.9)\n"
-      "    >>> site.get_topocentric_to_satellite(epoch, satellite, "
-      "ReferenceFrame.J2000).right_ascension");
+      "    >>> view = site.get_topocentric_to_satellite(start, satellite, "
+      "ReferenceFrame.J2000)\n"
+      "    >>> round(view.right_ascension, 3), round(view.range, 1)   # deg, km\n"
+      "    (65.189, 8757.7)");
   def_init(
       cls,
       [](double lat, double lon, double alt) {
@@ -120,11 +122,19 @@ void bind_observatory(nb::module_& m) {
       {"epoch", "sat", "reference_frame"},
       "Right ascension, declination (of date, or J2000 for that frame), range and rates "
       "of `sat` seen from the site at `epoch`. SAALError when the satellite has no state "
-      "there.");
+      "there.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> view = site.get_topocentric_to_satellite(start, satellite, "
+      "ReferenceFrame.TEME)\n"
+      "    >>> round(view.declination, 3)   # degrees, of date\n"
+      "    -83.689");
   def_method(cls, "get_field_of_view_report", &observatory_field_of_view,
              {"epoch", "sensor_direction", "angular_threshold", "sats", "reference_frame"},
-      "The members of `sats` inside the cone of half-angle `angular_threshold` (degrees) "
-      "around `sensor_direction` at `epoch`, angles in `reference_frame`.");
+      "The members of `sats` inside the cone of half-angle `angular_threshold` (degrees, "
+      "0 to 180) around `sensor_direction` at `epoch`, angles in `reference_frame` (TEME "
+      "or J2000). Another frame, or an angle outside 0 to 180, raises ValueError.");
 }
 
 }  // namespace qv::py

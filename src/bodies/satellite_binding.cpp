@@ -20,14 +20,21 @@ void bind_satellite(nb::module_& m) {
       "Example::\n"
       "\n"
       "    >>> sat = Satellite.from_tle(tle)\n"
-      "    >>> sat.get_state_at_epoch(tle.epoch + TimeSpan.from_hours(2)).position  # "
-      "TEME km");
+      "    >>> state = sat.get_state_at_epoch(tle.epoch + TimeSpan.from_hours(2))  # TEME\n"
+      "    >>> round(state.position.magnitude, 3)   # km\n"
+      "    6732.957");
   def_init(cls, [] { return Satellite(); }, {},
       "A satellite with a new identifier, no orbit, catalogue number 99999 and the "
       "default force model.");
   def_static(
       cls, "from_tle", [](const TLE& tle) { return S::from_tle(tle.copy()); }, {"tle"},
-      "A satellite with the identity, orbit and force model of `tle`, propagated by SGP4.");
+      "A satellite with the identity, orbit and force model of `tle`, propagated by SGP4.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> sat = Satellite.from_tle(tle)\n"
+      "    >>> sat.norad_id, sat.name, round(sat.periapsis, 1)\n"
+      "    (25544, None, 6727.0)");
   def_property(
       cls, "id", [](const S& s) { return s.id(); }, [](S& s, std::string id) { s.set_id(id); },
       "Identifier (UUID text unless set).");
@@ -74,7 +81,13 @@ void bind_satellite(nb::module_& m) {
       cls, "get_state_at_epoch",
       [](const S& s, const Epoch& epoch) { return s.get_state_at_epoch(epoch); }, {"epoch"},
       "TEME position (km) and velocity (km/s) at `epoch`; None without a propagator or "
-      "when SGP4 fails.");
+      "when SGP4 fails.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> state = satellite.get_state_at_epoch(start + TimeSpan.from_minutes(30))\n"
+      "    >>> round(state.velocity.magnitude, 4)   # km/s\n"
+      "    7.5859");
   def_method(
       cls, "get_ephemeris",
       [](S& s, const Epoch& start, const Epoch& end, const TimeSpan& step) {
@@ -92,8 +105,10 @@ void bind_satellite(nb::module_& m) {
       "\n"
       "Example::\n"
       "\n"
-      "    >>> eph = sat.get_ephemeris(start, start + TimeSpan.from_days(1), "
-      "TimeSpan.from_minutes(10))");
+      "    >>> eph = satellite.get_ephemeris(start, start + TimeSpan.from_days(1), "
+      "TimeSpan.from_minutes(10))\n"
+      "    >>> eph.number_of_states\n"
+      "    145");
   def_method(
       cls, "get_plot_data",
       [](const S& s, const Epoch& start, const Epoch& end, const TimeSpan& step) {
@@ -106,9 +121,10 @@ void bind_satellite(nb::module_& m) {
       "\n"
       "Example::\n"
       "\n"
-      "    >>> data = sat.get_plot_data(start, start + TimeSpan.from_hours(3), "
+      "    >>> data = satellite.get_plot_data(start, start + TimeSpan.from_hours(3), "
       "TimeSpan.from_minutes(1))\n"
-      "    >>> max(data.altitudes)   # km");
+      "    >>> len(data.altitudes), round(max(data.altitudes))   # km\n"
+      "    (181, 567)");
   def_method(
       cls, "get_body_angles_at_epoch",
       [](const S& s, const S& other, const Epoch& epoch) {
@@ -135,12 +151,22 @@ void bind_satellite(nb::module_& m) {
       },
       {"other", "start_epoch", "end_epoch", "distance_threshold"},
       "The closest approach (km) of `other` to this satellite between `start_epoch` and "
-      "`end_epoch` when it comes within `distance_threshold` km; None otherwise.");
+      "`end_epoch` when it comes within `distance_threshold` km; None otherwise.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> a = constellation.get_by_norad_id(closest.primary_norad_id)\n"
+      "    >>> b = constellation.get_by_norad_id(closest.secondary_norad_id)\n"
+      "    >>> approach = a.get_close_approach(b, start, end, 25.0)\n"
+      "    >>> approach.epoch.to_iso() == closest.epoch.to_iso()\n"
+      "    True");
   def_method(cls, "get_observatory_access_report", &satellite_access_report,
              {"observatories", "start", "end", "min_el", "min_duration"},
       "Windows between `start` and `end` in which this satellite stands at least "
       "`min_el` degrees above the horizon of each of `observatories`, at least "
-      "`min_duration` long; None without a propagator.");
+      "`min_duration` long; None without a propagator or a state at `start`. Rises, "
+      "culminations and sets are found on SGP4 states sampled every `min_duration`, "
+      "as in Constellation.get_horizon_access_report.");
 }
 
 }  // namespace qv::py

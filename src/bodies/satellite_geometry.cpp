@@ -10,12 +10,6 @@ namespace qv {
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
-// The layer's option for differences in the primary's orbit frame.
-constexpr int kPrimaryOrbitFrame = 1;
-
-std::array<double, 6> position_velocity(const CartesianState& s) {
-  return {s.position.x, s.position.y, s.position.z, s.velocity.x, s.velocity.y, s.velocity.z};
-}
 
 }  // namespace
 
@@ -58,10 +52,10 @@ std::optional<RelativeState> Satellite::get_relative_state_at_epoch(const Satell
   if (!own) return std::nullopt;
   const auto reference = origin.get_state_at_epoch(epoch);
   if (!reference) return std::nullopt;
-  const auto primary = position_velocity(*reference);
-  const auto secondary = position_velocity(*own);
+  const auto primary = reference->position_velocity();
+  const auto secondary = own->position_velocity();
   double out[saal::XA_DELTA_SIZE] = {};
-  if (saal::SatStateEphCom_OS(primary.data(), secondary.data(), kPrimaryOrbitFrame, out,
+  if (saal::SatStateEphCom_OS(primary.data(), secondary.data(), saal::XF_DELTA_PRIMARY_ORBIT, out,
                               epoch.days_since_1950) != 0) {
     return std::nullopt;
   }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "lib/number_lookup.h"
+
 namespace qv {
 
 TLECatalog::TLECatalog() : tles_(make_seeded_map<TLE>()) {}
@@ -24,6 +26,12 @@ const TLE* TLECatalog::find(const std::string& satellite_id) const {
 }
 
 std::vector<std::string> TLECatalog::keys() const { return keys_of(tles_); }
+
+std::optional<std::string> TLECatalog::key_of_norad_id(std::int32_t norad_id) const {
+  return key_of_number(
+      tles_, norad_id, [](const TLE& t) { return t.norad_id(); },
+      [](const TLE& t) -> std::optional<double> { return t.epoch().days_since_1950; });
+}
 
 OrbitPlotData TLECatalog::get_plot_data() const {
   OrbitPlotData data;

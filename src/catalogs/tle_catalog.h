@@ -3,6 +3,7 @@
 // every entry owns its own key in the layer's element-set table.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,6 +46,9 @@ class TLECatalog {
   void clear() { tles_.clear(); }
   // Keys in map order.
   std::vector<std::string> keys() const;
+  // The key of the entry with this catalogue number; of several, the latest
+  // epoch's, then the smallest key's; none when no entry has it.
+  std::optional<std::string> key_of_norad_id(std::int32_t norad_id) const;
 
   // One sample per entry, in map order, of the entry's mean elements at its
   // own epoch (nothing is propagated).

@@ -18,7 +18,11 @@ void bind_tle_catalog(nb::module_& m) {
       "Example::\n"
       "\n"
       "    >>> catalog = TLECatalog.from_tle_file(\"catalog.tle\")\n"
-      "    >>> catalog.count, catalog[catalog.keys()[0]].norad_id");
+      "    >>> len(catalog), catalog.get_by_norad_id(1021).name\n"
+      "    (300, 'QSHELL-A 0089')\n"
+      "    >>> first = next(iter(catalog))   # a key\n"
+      "    >>> first in catalog, catalog[first].id == first\n"
+      "    (True, True)");
   def_init(cls, [] { return C(); }, {},
       "An empty catalog.");
   def_static(
@@ -27,7 +31,13 @@ void bind_tle_catalog(nb::module_& m) {
       {"file_path"},
       "Loads every record of a file of two- or three-line element sets, keyed by new "
       "ids, the catalog named after the path. OSError when the file cannot be read; "
-      "ValueError for a record the parser refuses.");
+      "ValueError for a record the parser refuses.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> catalog = TLECatalog.from_tle_file(\"catalog.tle\")\n"
+      "    >>> catalog.name, len(catalog)\n"
+      "    ('catalog.tle', 300)");
   def_property(
       cls, "name", [](const C& c) { return c.name(); },
       [](C& c, std::string name) { c.set_name(std::move(name)); },

@@ -1,6 +1,8 @@
 // Position (km) and velocity (km/s) at an epoch in one reference frame.
 #pragma once
 
+#include <array>
+
 #include "elements/cartesian_vector.h"
 #include "enums/reference_frame.h"
 #include "lib/result.h"
@@ -23,6 +25,10 @@ struct CartesianState {
   Result<CartesianState> to_frame(ReferenceFrame target) const;
   // Osculating elements in the same frame; fails for non-elliptic states.
   Result<KeplerianState> to_keplerian() const;
+  // x, y, z (km) then vx, vy, vz (km/s), as the layer's state arrays hold them.
+  std::array<double, 6> position_velocity() const {
+    return {position.x, position.y, position.z, velocity.x, velocity.y, velocity.z};
+  }
 };
 
 }  // namespace qv

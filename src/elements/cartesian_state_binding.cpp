@@ -14,7 +14,9 @@ void bind_cartesian_state(nb::module_& m) {
       "Example::\n"
       "\n"
       "    >>> state = propagator.get_cartesian_state_at_epoch(epoch)   # TEME\n"
-      "    >>> state.to_frame(ReferenceFrame.J2000).position.magnitude");
+      "    >>> j2000 = state.to_frame(ReferenceFrame.J2000)\n"
+      "    >>> round(j2000.position.magnitude - state.position.magnitude, 9)   # a rotation\n"
+      "    0.0");
   def_init(
       cls,
       [](Epoch epoch, CartesianVector position, CartesianVector velocity, ReferenceFrame frame) {
@@ -34,7 +36,14 @@ void bind_cartesian_state(nb::module_& m) {
       cls, "to_frame",
       [](const C& s, ReferenceFrame frame) { return unwrap(s.to_frame(frame)); },
       {"frame"},
-      "The same state rotated into `frame` (TEME, J2000, EFG, ECR).");
+      "The same state rotated into `frame` (TEME, J2000, EFG, ECR).\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> fixed = propagator.get_cartesian_state_at_epoch(epoch).to_frame("
+      "ReferenceFrame.EFG)\n"
+      "    >>> fixed.get_frame(), round(fixed.position.magnitude, 3)\n"
+      "    (ReferenceFrame.EFG, 6725.912)");
   def_method(cls, "to_keplerian",
              [](const C& s) { return unwrap(s.to_keplerian()); }, {},
       "Osculating Keplerian elements of this state, as a KeplerianState in the same "

@@ -55,8 +55,11 @@ void bind_ephemeris(nb::module_& m) {
       "\n"
       "Example::\n"
       "\n"
-      "    >>> eph = satellite.get_ephemeris(start, end, TimeSpan.from_minutes(10))\n"
-      "    >>> eph.get_state_at_epoch(start + TimeSpan.from_minutes(5)).position");
+      "    >>> eph = satellite.get_ephemeris(start, end, TimeSpan.from_minutes(1))\n"
+      "    >>> between = eph.get_state_at_epoch(start + TimeSpan.from_minutes(5))\n"
+      "    >>> exact = satellite.get_state_at_epoch(start + TimeSpan.from_minutes(5))\n"
+      "    >>> (between.position - exact.position).magnitude < 0.001   # km, interpolated\n"
+      "    True");
   def_init(
       cls,
       [](std::string satellite_id, std::optional<std::int32_t> norad_id, CartesianState state) {

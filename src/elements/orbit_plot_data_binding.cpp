@@ -17,7 +17,7 @@ eccentricity, inclination, raan (deg), radius, apogee_radius, perigee_radius
 (km).
 
     >>> records = plot_data.to_numpy()
-    >>> records["altitude"][0] == plot_data.altitudes[0]
+    >>> bool(records["altitude"][0] == plot_data.altitudes[0])
     True
 )";
 
@@ -76,7 +76,8 @@ void bind_orbit_plot_data(nb::module_& m) {
       "Example::\n"
       "\n"
       "    >>> data = satellite.get_plot_data(start, end, TimeSpan.from_minutes(1))\n"
-      "    >>> plt.plot(data.longitudes, data.latitudes)");
+      "    >>> len(data.epochs), len(data.longitudes), len(data.latitudes)   # a ground track\n"
+      "    (121, 121, 121)");
   def_readonly(cls, "satellite_id", [](const OrbitPlotData& d) { return d.satellite_id; },
       "Identifier of the satellite.");
   def_readonly(cls, "epochs", [](const OrbitPlotData& d) { return d.epochs; },

@@ -33,7 +33,17 @@ void bind_tle(nb::module_& m) {
       {"line_1", "line_2", opt("line_3")},
       "Parses an element set from its two lines; with `line_3`, `line_1` is a title line "
       "holding the name and the element lines follow. Satellite numbers above 99999 may "
-      "use the alpha-5 form (A0000 = 100000). ValueError when the set cannot be loaded.");
+      "use the alpha-5 form (A0000 = 100000). ValueError when the set cannot be loaded.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> iss = TLE.from_lines(\"ISS (ZARYA)\",\n"
+      "    ...     \"1 25544U 98067A   24001.50000000  .00016717  00000-0  10270-3 0  "
+      "9009\",\n"
+      "    ...     \"2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391 "
+      "10006\")\n"
+      "    >>> iss.name, iss.epoch.to_iso()\n"
+      "    ('ISS (ZARYA)', '2024-01-01T12:00:00.000')");
   def_readonly(cls, "id", [](const TLE& t) { return t.id(); },
       "Identifier of the parsed set (UUID text).");
   def_readonly(cls, "norad_id", [](const TLE& t) { return t.norad_id(); },

@@ -62,7 +62,10 @@ void bind_batch_least_squares(nb::module_& m) {
       "\n"
       "    >>> fit = BatchLeastSquares(observations, a_priori_satellite)\n"
       "    >>> fit.solve()\n"
-      "    >>> fit.converged, fit.weighted_rms, fit.current_estimate.to_tle()");
+      "    >>> fit.converged, fit.iteration_count\n"
+      "    (True, 5)\n"
+      "    >>> fit.current_estimate.to_tle().norad_id\n"
+      "    90001");
   def_init(
       cls,
       [](std::vector<Observation> obs, const Satellite& a_priori) {

@@ -2,6 +2,9 @@
 // ephemeris tables that finds it.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -15,6 +18,18 @@ struct CloseApproach {
   std::string secondary_id;
   Epoch epoch;
   double distance = 0.0;  // km
+  // Speed of the secondary relative to the primary at `epoch` (km/s), and the
+  // secondary's position minus the primary's in the primary's radial,
+  // in-track and cross-track axes (km); NaN where the states were not at hand.
+  double relative_speed = std::numeric_limits<double>::quiet_NaN();
+  std::array<double, 3> miss_rtn{std::numeric_limits<double>::quiet_NaN(),
+                                 std::numeric_limits<double>::quiet_NaN(),
+                                 std::numeric_limits<double>::quiet_NaN()};
+  // Catalogue numbers and names of the two bodies, for people reading a report.
+  std::int32_t primary_norad_id = kNoNoradId;
+  std::int32_t secondary_norad_id = kNoNoradId;
+  std::optional<std::string> primary_name;
+  std::optional<std::string> secondary_name;
 };
 
 // The search on the tables alone: a sweep over the primary's span in

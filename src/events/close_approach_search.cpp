@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "events/approach_assessment.h"
+#include "events/close_approach_geometry.h"
 #include "lib/worker_pool.h"
 #include "time/time_span.h"
 
@@ -96,7 +97,9 @@ Result<std::optional<CloseApproach>> satellite_close_approach(Satellite& self, S
   const auto found =
       screening::screen_one_against(primary, {secondary}, *window, screening::Options{});
   if (found.empty()) return Answer();
-  return Answer(record(self, other, found.front().minimum, start.time_system));
+  std::vector<CloseApproach> records{record(self, other, found.front().minimum, start.time_system)};
+  describe_approaches(records, {{&self, &other}});
+  return Answer(std::move(records.front()));
 }
 
 Result<CloseApproachReport> ca_report_vs_one(Constellation& constellation, Satellite& sat,
@@ -131,15 +134,17 @@ Result<CloseApproachReport> ca_report_vs_one(Constellation& constellation, Satel
   options.progress = progress;
   options.every_approach = every_approach;
   report.counts.emplace();
+  std::vector<std::pair<const Satellite*, const Satellite*>> sides;
   for (const auto& found :
        screening::screen_one_against(primary, targets, *window, options, &*report.counts)) {
     report.close_approaches.push_back(
         record(sat, *others[found.secondary], found.minimum, start.time_system));
+    sides.emplace_back(&sat, others[found.secondary]);
   }
   // The count covers every member, not only those the shell test kept.
   report.counts->targets = members.size() + 1;
-  others.insert(others.begin(), &sat);
-  report.orbits = approach_orbits(report.close_approaches, others);
+  describe_approaches(report.close_approaches, sides);
+  report.orbits = approach_orbits(report.close_approaches, sides);
   return report;
 }
 
@@ -173,11 +178,14 @@ Result<CloseApproachReport> vs_many(Constellation& constellation, const Epoch& s
     if (first_side) options.side.push_back((*first_side)[i] ? 0 : 1);
   }
   report.counts.emplace();
+  std::vector<std::pair<const Satellite*, const Satellite*>> sides;
   for (const auto& found : screening::screen_all_pairs(targets, *window, options, &*report.counts)) {
     report.close_approaches.push_back(record(*screened[found.primary], *screened[found.secondary],
                                              found.minimum, start.time_system));
+    sides.emplace_back(screened[found.primary], screened[found.secondary]);
   }
-  report.orbits = approach_orbits(report.close_approaches, screened);
+  describe_approaches(report.close_approaches, sides);
+  report.orbits = approach_orbits(report.close_approaches, sides);
   if (counts) *counts = *report.counts;
   return report;
 }

@@ -1,11 +1,6 @@
-// Horizon access of every member of a constellation from one site.
-//
-// Built for catalogs: each member is propagated over the whole sweep in one
-// call of the layer's batch SGP4 kernel into contiguous arrays (no state
-// objects), its side of the elevation threshold read at each sample from the
-// site's position and zenith (computed once per sample time for all members);
-// only crossings are refined, on directly propagated states, exactly as the
-// one-satellite report does. Members are spread over the worker pool.
+// Horizon access of every member of a constellation from one site, on true
+// SGP4 states (events/true_state_access.h): the site's track is computed once
+// for all members, which are spread over the worker pool.
 #pragma once
 
 #include "bodies/constellation.h"
@@ -18,7 +13,7 @@
 
 namespace qv {
 
-// Fails for bad thresholds; members without an orbit, or that cannot be
+// Fails as access_sweep does; members without an orbit, or that cannot be
 // propagated at the start, contribute nothing. `progress` follows the
 // members done, on the calling thread.
 Result<HorizonAccessReport> get_horizon_access_report(Constellation& constellation,

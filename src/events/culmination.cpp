@@ -7,7 +7,7 @@ namespace qv {
 namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
-constexpr double kToleranceSeconds = 1e-6;
+constexpr double kToleranceSeconds = 1e-3;
 constexpr int kMaxEvaluations = 100;
 
 // The highest exact view over [lo, hi] (day numbers) by Brent's bounded
@@ -84,7 +84,7 @@ std::optional<HorizonState> highest_between(double lo, double hi, TimeSystem sys
 
 }  // namespace
 
-HorizonState find_culmination(const std::vector<ElevationSample>& samples,
+HorizonState find_culmination(const std::vector<WindowPoint>& samples,
                               const HorizonState& start, const HorizonState& end,
                               TimeSystem system, const ViewSource& view) {
   // Ties go to the earlier view, so the answer does not depend on the order

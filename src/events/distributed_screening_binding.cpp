@@ -6,13 +6,17 @@
 #include <optional>
 #include <tuple>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "bodies/constellation.h"
 #include "catalogs/tle_catalog.h"
+#include "events/approach_assessment.h"
+#include "events/close_approach_geometry.h"
 #include "events/close_approach_search.h"
 #include "lib/python/binding.h"
 
@@ -193,15 +197,61 @@ std::vector<Record> screen_block(std::vector<Member> first, std::vector<Member> 
   return out;
 }
 
-using NamedRecord = std::tuple<std::string, std::string, double, double>;
+// The members of `catalog` (the collection that was screened) by their
+// position in its keys(), as element_records numbered them, with the ids
+// the records name them by; a catalog's element sets become satellites
+// here, only those that met another.
+class PositionedSatellites {
+ public:
+  explicit PositionedSatellites(nb::handle catalog) {
+    if (!nb::try_cast<Constellation*>(catalog, constellation_, false) || !constellation_) {
+      if (PyErr_Occurred()) PyErr_Clear();
+      catalog_ = &nb::cast<const TLECatalog&>(catalog);
+    }
+    keys_ = constellation_ ? constellation_->keys() : catalog_->keys();
+  }
+
+  std::pair<std::string, const Satellite*> operator()(std::size_t position) {
+    if (position >= keys_.size()) {
+      raise(PyExc_ValueError, "a record names a position the catalog does not hold");
+    }
+    const std::string& key = keys_[position];
+    if (constellation_) {
+      const Satellite* member = constellation_->find(key);
+      return {member->id(), member};
+    }
+    auto [at, added] = built_.try_emplace(position);
+    if (added) at->second = Satellite::from_tle(catalog_->find(key)->copy());
+    return {key, &*at->second};
+  }
+
+ private:
+  Constellation* constellation_ = nullptr;
+  const TLECatalog* catalog_ = nullptr;
+  std::vector<std::string> keys_;
+  std::unordered_map<std::size_t, std::optional<Satellite>> built_;
+};
 
 CloseApproachReport merged_report(const Epoch& start, const Epoch& end, double threshold_km,
-                                  const std::vector<NamedRecord>& records) {
+                                  const std::vector<Record>& records, nb::handle catalog) {
   // Counts are per block and not additive: the merged report has none.
   CloseApproachReport report{{}, start, end, threshold_km, std::nullopt, nullptr, std::nullopt};
+  PositionedSatellites satellites(catalog);
+  std::vector<std::pair<const Satellite*, const Satellite*>> sides;
   for (const auto& [primary, secondary, day, distance] : records) {
-    report.close_approaches.push_back({primary, secondary, Epoch{day, start.time_system}, distance});
+    auto [primary_id, a] = satellites(primary);
+    auto [secondary_id, b] = satellites(secondary);
+    CloseApproach& record = report.close_approaches.emplace_back();
+    record.primary_id = std::move(primary_id);
+    record.secondary_id = std::move(secondary_id);
+    record.epoch = Epoch{day, start.time_system};
+    record.distance = distance;
+    sides.emplace_back(a, b);
   }
+  // The geometry in the primary's axes is taken after the merge, which may
+  // have swapped a block's primary and secondary.
+  describe_approaches(report.close_approaches, sides);
+  report.orbits = approach_orbits(report.close_approaches, sides);
   return report;
 }
 
@@ -212,7 +262,7 @@ void add_distributed_screening(nb::module_& m) {
   m.def("_screen_block", &screen_block, nb::arg("first"), nb::arg("second"), nb::arg("start"),
         nb::arg("end"), nb::arg("distance_threshold"), nb::arg("every_approach"));
   m.def("_close_approach_report", &merged_report, nb::arg("start"), nb::arg("end"),
-        nb::arg("distance_threshold"), nb::arg("records"));
+        nb::arg("distance_threshold"), nb::arg("records"), nb::arg("catalog"));
 }
 
 }  // namespace qv::py

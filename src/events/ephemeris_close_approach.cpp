@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "events/close_approach.h"
+#include "events/close_approach_geometry.h"
 #include "time/time_span.h"
 
 namespace qv {
@@ -43,6 +44,9 @@ std::optional<CloseApproach> ephemeris_close_approach(const EphemerisHandle& pri
 
   CloseApproach best{primary.satellite_id(), secondary.satellite_id(), Epoch{start, system},
                      std::numeric_limits<double>::max()};
+  best.primary_norad_id = primary.norad_id();
+  best.secondary_norad_id = secondary.norad_id();
+  std::array<double, 6> best_primary{}, best_secondary{};
   if (start - end > kEpochToleranceDays) return std::nullopt;
 
   double t = start;
@@ -85,14 +89,17 @@ std::optional<CloseApproach> ephemeris_close_approach(const EphemerisHandle& pri
             tca < next - kEpochToleranceDays) {
           best.distance = distance;
           best.epoch = Epoch{tca, tca_system};
+          best_primary = fa->position_velocity();
+          best_secondary = fb->position_velocity();
         }
       }
     }
     if (!(next <= end + kEpochToleranceDays)) break;
     t = next;
   }
-  if (threshold_km > best.distance) return best;
-  return std::nullopt;
+  if (!(threshold_km > best.distance)) return std::nullopt;
+  set_approach_geometry(best, best_primary, best_secondary);
+  return best;
 }
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "lib/number_text.h"
 #include "lib/worker_pool.h"
 #include "saal/saal.h"
 
@@ -16,18 +17,25 @@ constexpr std::size_t kBlock = 512;
 
 }  // namespace
 
-bool field_of_view_frame(ReferenceFrame frame) {
-  return frame == ReferenceFrame::TEME || frame == ReferenceFrame::J2000;
+Status check_field_of_view(double angular_threshold, ReferenceFrame frame) {
+  if (frame != ReferenceFrame::TEME && frame != ReferenceFrame::J2000) {
+    return fail(kFieldOfViewFrameMessage, ErrorKind::MalformedInput);
+  }
+  if (!(angular_threshold >= 0.0 && angular_threshold <= 180.0)) {
+    return fail("the cone's half-angle must be a number of degrees from 0 to 180 (got " +
+                number_text(angular_threshold) + ")", ErrorKind::InvalidValue);
+  }
+  return ok_status();
 }
 
 Result<FieldOfViewReport> get_field_of_view_report(const Observatory& site, const Epoch& epoch,
                                                    const TopocentricElements& sensor_direction,
                                                    double angular_threshold,
                                                    Constellation& sats, ReferenceFrame frame) {
+  if (Status s = check_field_of_view(angular_threshold, frame); !s.ok()) return s.error();
   const double day = epoch.days_since_1950;
   Result<CartesianVector> site_pos = site_position(site.location(), day);
   if (!site_pos.ok()) return fail(site_pos.message(), ErrorKind::InternalFault);
-  if (!field_of_view_frame(frame)) return fail(kFieldOfViewFrameMessage, ErrorKind::MalformedInput);
   Result<double> theta = epoch.to_fk5_greenwich_angle();
   if (!theta.ok()) return fail(theta.message(), ErrorKind::MalformedInput);
   const std::array<double, 3> p = site_pos->to_array();

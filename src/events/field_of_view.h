@@ -36,11 +36,12 @@ struct FieldOfViewReport {
 inline constexpr const char* kFieldOfViewFrameMessage =
     "FieldOfViewReport only supports J2000 and TEME reference frames.";
 
-// Whether a report can hold angles in `frame` (TEME or J2000 only).
-bool field_of_view_frame(ReferenceFrame frame);
+// Refuses a frame other than TEME and J2000 and a half-angle that is not a
+// number of degrees from 0 to 180 (a cone that cannot hold anything).
+Status check_field_of_view(double angular_threshold, ReferenceFrame frame);
 
-// Fails (an internal fault of the caller's) for another frame, an epoch
-// without UT1, or a view the layer cannot compute.
+// Fails as check_field_of_view does; an internal fault for an epoch without
+// UT1 or a view the layer cannot compute.
 Result<FieldOfViewReport> get_field_of_view_report(const Observatory& site, const Epoch& epoch,
                                                    const TopocentricElements& sensor_direction,
                                                    double angular_threshold,

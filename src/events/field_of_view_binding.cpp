@@ -13,13 +13,13 @@ void bind_field_of_view_report(nb::module_& m) {
       cls,
       [](Epoch epoch, CartesianVector sensor_position, TopocentricElements sensor_direction,
          double fov_angle, ReferenceFrame reference_frame) {
-        if (!field_of_view_frame(reference_frame)) throw MalformedInputFault(kFieldOfViewFrameMessage);
+        unwrap(check_field_of_view(fov_angle, reference_frame));
         return R{epoch, sensor_position, sensor_direction, fov_angle, {}, reference_frame};
       },
       {"epoch", "sensor_position", "sensor_direction", "fov_angle", "reference_frame"},
       "An empty report for a sensor at `sensor_position` pointing along "
-      "`sensor_direction` with a cone half-angle `fov_angle` (degrees), angles in "
-      "`reference_frame`.");
+      "`sensor_direction` with a cone half-angle `fov_angle` (degrees, 0 to 180), angles "
+      "in `reference_frame` (TEME or J2000; another frame or angle raises ValueError).");
   def_readonly(cls, "epoch", [](const R& r) { return r.epoch; },
       "Epoch of the query.");
   def_readonly(cls, "sensor_position", [](const R& r) { return r.sensor_position; },

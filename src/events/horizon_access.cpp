@@ -5,6 +5,7 @@
 
 #include "elements/ephemeris.h"
 #include "events/culmination.h"
+#include "lib/number_text.h"
 #include "lib/worker_pool.h"
 
 namespace qv {
@@ -91,20 +92,34 @@ std::vector<double> sweep_days(const AccessSearch& s, double step) {
   return days;
 }
 
-std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& s,
-                                                        const std::vector<double>& days,
-                                                        const std::vector<double>& margins,
-                                                        const std::vector<double>& rates,
-                                                        const ViewSource& view,
-                                                        const std::string& satellite_id,
-                                                        const std::string& observatory_id) {
+std::optional<std::vector<HorizonAccess>> find_accesses(
+    const AccessSearch& s, const std::vector<double>& days, const std::vector<double>& margins,
+    const std::vector<double>& rates, const ViewSource& view, const std::string& satellite_id,
+    const std::string& observatory_id, const std::vector<double>& ranges,
+    std::vector<WindowPoint>* dips) {
   if (margins.empty()) return std::nullopt;
   const double first = margins[0];
   std::vector<HorizonAccess> accesses;
   std::optional<HorizonState> open;
-  // The samples of the window open so far, from its start.
-  std::vector<ElevationSample> window;
+  // The points of the window open so far, from its start.
+  std::vector<WindowPoint> window;
+  const auto sample = [&](std::size_t k) {
+    return WindowPoint{days[k], margins[k], rates.empty() ? 0.0 : rates[k],
+                       ranges.empty() ? 0.0 : ranges[k]};
+  };
+  // A crossing stands at the threshold: margin zero in any measure.
+  const auto crossing_point = [&](const HorizonState& v) {
+    WindowPoint p = window_point(v, s.min_elevation);
+    p.margin = 0.0;
+    return p;
+  };
   const auto close = [&](const HorizonState& end) {
+    if (dips) {
+      if (std::optional<WindowPoint> dip = find_dip(window, s.min_elevation, s.system, view)) {
+        dips->push_back(*dip);
+        return;
+      }
+    }
     HorizonState top = find_culmination(window, *open, end, s.system, view);
     accesses.push_back({*open, end, satellite_id, observatory_id, std::move(top)});
   };
@@ -112,7 +127,7 @@ std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& s,
   if (up_at_start) {
     open = view(days[0], s.system);
     if (!open) return std::nullopt;
-    window.push_back({days[0], first});
+    window.push_back(sample(0));
   }
   bool seen_crossing = false;
   double prev = first;
@@ -127,34 +142,37 @@ std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& s,
         open.reset();  // an unknown edge: no window is paired across it
       } else if (!std::signbit(current)) {
         open = crossing;
-        // The crossing stands at the threshold: margin zero in any measure.
-        window.assign(1, {crossing->epoch.days_since_1950, 0.0});
+        window.assign(1, crossing_point(*crossing));
       } else if (open) {
         Result<double> length = crossing->epoch.days_since(open->epoch);
         if (length.ok() && *length >= s.min_duration_days) {
-          window.push_back({crossing->epoch.days_since_1950, 0.0});
+          window.push_back(crossing_point(*crossing));
           close(*crossing);
         }
         open.reset();
       }
     }
-    if (open && !std::signbit(current)) window.push_back({days[k], current});
+    if (open && !std::signbit(current)) window.push_back(sample(k));
     prev = current;
   }
   if (up_at_start && !seen_crossing && margins.size() == days.size()) {
     if (std::optional<HorizonState> end_view = view(days.back(), s.system)) close(*end_view);
+  } else if (open && dips) {
+    // A window still open at the end may have closed and opened again
+    // between samples: the window it closed is reported.
+    if (std::optional<WindowPoint> dip = find_dip(window, s.min_elevation, s.system, view)) {
+      dips->push_back(*dip);
+    }
   }
   return accesses;
 }
 
 namespace {
 
-std::optional<std::vector<HorizonAccess>> search_tables(const EphemerisHandle& satellite,
-                                                        const EphemerisHandle::Reader& sat_reader,
-                                                        const EphemerisHandle& site,
-                                                        const EphemerisHandle::Reader& site_reader,
-                                                        double min_elevation,
-                                                        const TimeSpan& min_duration) {
+Result<std::optional<std::vector<HorizonAccess>>> search_tables(
+    const EphemerisHandle& satellite, const EphemerisHandle::Reader& sat_reader,
+    const EphemerisHandle& site, const EphemerisHandle::Reader& site_reader,
+    double min_elevation, const TimeSpan& min_duration) {
   const std::vector<CartesianState>& states = sat_reader.states();
   const Epoch first = states.front().epoch, last = states.back().epoch;
   const ViewSource view = [&](double day, TimeSystem system) -> std::optional<HorizonState> {
@@ -170,7 +188,13 @@ std::optional<std::vector<HorizonAccess>> search_tables(const EphemerisHandle& s
   };
   const AccessSearch search{first.days_since_1950, last.days_since_1950, first.time_system,
                             min_elevation, min_duration.days};
-  const std::vector<double> days = sweep_days(search, 0.5 * min_duration.days);
+  const TimeSpan step{0.5 * min_duration.days};
+  if (Status s = Satellite::check_plot_window(Epoch{search.start_day, search.system},
+                                              Epoch{search.end_day, search.system}, step);
+      !s.ok()) {
+    return s.error();
+  }
+  const std::vector<double> days = sweep_days(search, step.days);
   std::vector<double> margins, rates;
   for (double day : days) {
     std::optional<HorizonState> v = view(day, search.system);
@@ -178,16 +202,19 @@ std::optional<std::vector<HorizonAccess>> search_tables(const EphemerisHandle& s
     margins.push_back(v->elements.elevation - min_elevation);
     rates.push_back(rate_of(*v));
   }
-  return find_accesses(search, days, margins, rates, view, satellite.satellite_id(),
-                       site.satellite_id());
+  auto found = find_accesses(search, days, margins, rates, view, satellite.satellite_id(),
+                             site.satellite_id());
+  if (found) {
+    for (HorizonAccess& access : *found) access.satellite_norad_id = satellite.norad_id();
+  }
+  return found;
 }
 
 }  // namespace
 
-std::optional<std::vector<HorizonAccess>> get_horizon_accesses(const EphemerisHandle& satellite,
-                                                               const EphemerisHandle& site,
-                                                               double min_elevation,
-                                                               const TimeSpan& min_duration) {
+Result<std::optional<std::vector<HorizonAccess>>> get_horizon_accesses(
+    const EphemerisHandle& satellite, const EphemerisHandle& site, double min_elevation,
+    const TimeSpan& min_duration) {
   const EphemerisHandle::Reader site_reader = site.read();
   // One table on both sides is read under one set of locks: a thread taking
   // a shared lock twice can deadlock behind a waiting writer.
@@ -199,8 +226,9 @@ std::optional<std::vector<HorizonAccess>> get_horizon_accesses(const EphemerisHa
 }
 
 Status check_access_thresholds(double min_elevation, const TimeSpan& min_duration) {
-  if (!std::isfinite(min_elevation)) {
-    return fail("min_el must be a finite number of degrees", ErrorKind::InvalidValue);
+  if (!(min_elevation >= -90.0 && min_elevation <= 90.0)) {
+    return fail("min_el must be a finite number of degrees from -90 to 90 (got " +
+                number_text(min_elevation) + ")", ErrorKind::InvalidValue);
   }
   if (!(min_duration.days > 0.0) || !std::isfinite(min_duration.days)) {
     return fail("min_duration must be a positive, finite span", ErrorKind::InvalidValue);
@@ -216,51 +244,6 @@ HorizonState site_view(const SiteLocation& site, const Epoch& epoch,
       horizon_from_teme_states(CartesianState{epoch, *pos, {}, ReferenceFrame::TEME}, satellite);
   if (!h.ok()) throw HorizonViewFault(h.message());
   return std::move(h).value();
-}
-
-Result<std::optional<HorizonAccessReport>> get_observatory_access_report(
-    Satellite& satellite, const std::vector<Observatory>& observatories, const Epoch& start,
-    const Epoch& end, double min_elevation, const TimeSpan& min_duration) {
-  using Answer = std::optional<HorizonAccessReport>;
-  if (Status s = check_access_thresholds(min_elevation, min_duration); !s.ok()) return s.error();
-  Result<std::optional<std::shared_ptr<EphemerisHandle>>> ephemeris =
-      satellite.get_ephemeris(start, end, min_duration);
-  if (!ephemeris.ok()) return fail(ephemeris.message(), ErrorKind::InvalidValue);
-  if (!*ephemeris) return Answer();
-  const EphemerisHandle& sat_ephemeris = ***ephemeris;
-  const auto [first, last] = sat_ephemeris.get_epoch_range();
-
-  std::vector<std::vector<HorizonAccess>> found(observatories.size());
-  qv::pool::parallel_for(observatories.size(), [&](std::size_t i) {
-    const Observatory& site = observatories[i];
-    const EphemerisHandle::Reader reader = sat_ephemeris.read();
-    const AccessSearch search{first.days_since_1950, last.days_since_1950, first.time_system,
-                              min_elevation, min_duration.days};
-    const std::vector<double> days = sweep_days(search, 0.5 * min_duration.days);
-    std::vector<double> margins, rates;
-    for (double day : days) {
-      std::optional<CartesianState> s = reader.state_at(day, search.system);
-      if (!s) break;
-      const HorizonState v = site_view(site.location(), Epoch{day, search.system}, *s);
-      margins.push_back(v.elements.elevation - min_elevation);
-      rates.push_back(rate_of(v));
-    }
-    const ViewSource view = [&](double day, TimeSystem system) -> std::optional<HorizonState> {
-      const Epoch epoch{day, system};
-      std::optional<CartesianState> s = satellite.get_state_at_epoch(epoch);
-      if (!s) return std::nullopt;
-      return site_view(site.location(), epoch, *s);
-    };
-    if (auto accesses =
-            find_accesses(search, days, margins, rates, view, satellite.id(), site.id())) {
-      found[i] = std::move(*accesses);
-    }
-  });
-  HorizonAccessReport report{{}, start, end, min_elevation, min_duration};
-  for (auto& list : found) {
-    for (auto& access : list) report.accesses.push_back(std::move(access));
-  }
-  return Answer(std::move(report));
 }
 
 }  // namespace qv

@@ -12,6 +12,7 @@
 // within 3e-7 s for LEO and MEO, 2e-4 s for a GEO near its mean elevation.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,6 +36,10 @@ struct HorizonAccess {
   std::string satellite_id;
   std::string observatory_id;
   HorizonState culmination;  // the view at the highest point
+  // The satellite's catalogue number and name, for people reading a report
+  // (a table search knows the number only).
+  std::int32_t satellite_norad_id = kNoNoradId;
+  std::optional<std::string> satellite_name;
 };
 
 struct HorizonAccessReport {
@@ -74,30 +79,28 @@ std::vector<double> sweep_days(const AccessSearch& search, double step_days);
 // when there is no margin at the start. `view` gives exact views (the start,
 // the end, the crossings and the culminations). A window still open at the
 // end is not reported; one open all along is reported from start to end.
-std::optional<std::vector<HorizonAccess>> find_accesses(const AccessSearch& search,
-                                                        const std::vector<double>& days,
-                                                        const std::vector<double>& margins,
-                                                        const std::vector<double>& rates,
-                                                        const ViewSource& view,
-                                                        const std::string& satellite_id,
-                                                        const std::string& observatory_id);
+//
+// With `dips`, the margins are sin(elevation) - sin(min_el) and ranges[k]
+// the range in km: a window is reported only once find_dip (dip_search.h)
+// proves it above throughout; otherwise the point it found below is added to
+// `dips` and the window left out (the caller samples there and sweeps
+// again). A window still open at the end is searched for dips too.
+struct WindowPoint;
+std::optional<std::vector<HorizonAccess>> find_accesses(
+    const AccessSearch& search, const std::vector<double>& days,
+    const std::vector<double>& margins, const std::vector<double>& rates,
+    const ViewSource& view, const std::string& satellite_id, const std::string& observatory_id,
+    const std::vector<double>& ranges = {}, std::vector<WindowPoint>* dips = nullptr);
 
-// The view from a site ephemeris of a satellite ephemeris, both interpolated.
-std::optional<std::vector<HorizonAccess>> get_horizon_accesses(const EphemerisHandle& satellite,
-                                                               const EphemerisHandle& site,
-                                                               double min_elevation,
-                                                               const TimeSpan& min_duration);
+// The view from a site ephemeris of a satellite ephemeris, both interpolated,
+// over the satellite table's span on a step of half min_duration; fails when
+// that sweep passes the sampling limit of Satellite::check_plot_window.
+Result<std::optional<std::vector<HorizonAccess>>> get_horizon_accesses(
+    const EphemerisHandle& satellite, const EphemerisHandle& site, double min_elevation,
+    const TimeSpan& min_duration);
 
 // Checks the thresholds shared by every access search.
 Status check_access_thresholds(double min_elevation, const TimeSpan& min_duration);
-
-// One satellite against several sites, in parallel over the sites; none when
-// the satellite's ephemeris cannot be built. Sampling reads the satellite's
-// (cached) ephemeris on a `min_duration` step; crossings are refined on
-// directly propagated states; site positions are computed, not interpolated.
-Result<std::optional<HorizonAccessReport>> get_observatory_access_report(
-    Satellite& satellite, const std::vector<Observatory>& observatories, const Epoch& start,
-    const Epoch& end, double min_elevation, const TimeSpan& min_duration);
 
 // The horizon view of a TEME satellite state from a site at a day number
 // read as UTC, carrying `epoch`. Throws HorizonViewFault.

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "events/constellation_access.h"
+#include "events/horizon_access_rows.h"
+#include "events/true_state_access.h"
 #include "lib/python/binding.h"
 #include "lib/python/numpy_arrays.h"
 #include "lib/python/progress.h"
@@ -11,47 +13,73 @@
 namespace qv::py {
 namespace {
 
-constexpr const char* kToNumpyDoc = R"(The accesses as one NumPy structured array, in report order.
+constexpr const char* kToNumpyDoc = R"(The accesses as one NumPy structured array, a row per window.
 
-Fields: satellite_id, observatory_id (str); start, end (float64: days since
-1950 of the access's first and last instants, in their own time system);
-start_azimuth, start_elevation, end_azimuth, end_elevation (deg);
-start_range, end_range (km, NaN where the view has no range).
+Rows by rise, then the satellite's catalogue number (then the ids),
+whatever order the search found them in. Fields:
 
-    >>> records = report.to_numpy()
-    >>> durations_s = (records["end"] - records["start"]) * 86400.0
+- rise, culmination, set (datetime64[ns]): the window's start, highest
+  point and end, UTC (a TAI window is converted; a UT1 or TT window has no
+  UTC reading and raises RuntimeError)
+- max_elevation (deg): the elevation at the culmination
+- rise_azimuth, culmination_azimuth, set_azimuth (deg)
+- culmination_range (km; NaN where the view has no range)
+- satellite_norad_id (int32; 99999 for none), satellite_name (str; empty
+  for none)
+- satellite_id, observatory_id (str): the ids, to find them again
+
+    >>> records = passes.to_numpy()
+    >>> minutes = (records["set"] - records["rise"]) / numpy.timedelta64(1, "m")
+    >>> bool((records["max_elevation"] >= 10.0).all()), bool((minutes > 0).all())
+    (True, True)
 )";
 
 constexpr const char* kToPandasDoc = R"(The accesses as a pandas DataFrame (needs pandas).
 
-Columns as the fields of to_numpy().
+Columns and rows as to_numpy(), with rise, culmination and set UTC-aware
+datetime columns.
+
+    >>> frame = passes.to_pandas()
+    >>> str(frame["rise"].dt.tz), list(frame.columns[:4])
+    ('UTC', ['rise', 'culmination', 'set', 'max_elevation'])
 )";
+
+nb::str text(const std::string& s) { return nb::str(s.data(), s.size()); }
 
 nb::object access_records(const HorizonAccessReport& r) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-  Column satellite{"satellite_id", {}}, observatory{"observatory_id", {}};
-  Column start{"start", {}}, end{"end", {}};
-  Column start_azimuth{"start_azimuth", {}}, start_elevation{"start_elevation", {}};
-  Column start_range{"start_range", {}}, end_azimuth{"end_azimuth", {}};
-  Column end_elevation{"end_elevation", {}}, end_range{"end_range", {}};
-  for (const HorizonAccess& a : r.accesses) {
-    satellite.values.append(nb::str(a.satellite_id.data(), a.satellite_id.size()));
-    observatory.values.append(nb::str(a.observatory_id.data(), a.observatory_id.size()));
-    start.values.append(a.start.epoch.days_since_1950);
-    end.values.append(a.end.epoch.days_since_1950);
-    start_azimuth.values.append(a.start.elements.azimuth);
-    start_elevation.values.append(a.start.elements.elevation);
-    start_range.values.append(a.start.elements.range.value_or(kNaN));
-    end_azimuth.values.append(a.end.elements.azimuth);
-    end_elevation.values.append(a.end.elements.elevation);
-    end_range.values.append(a.end.elements.range.value_or(kNaN));
+  const auto rows = unwrap(horizon_access_rows(r.accesses));
+  Column rise{"rise", "M8[ns]", {}}, culmination{"culmination", "M8[ns]", {}};
+  Column set{"set", "M8[ns]", {}}, max_elevation{"max_elevation", "f8", {}};
+  Column rise_azimuth{"rise_azimuth", "f8", {}};
+  Column culmination_azimuth{"culmination_azimuth", "f8", {}};
+  Column set_azimuth{"set_azimuth", "f8", {}};
+  Column culmination_range{"culmination_range", "f8", {}};
+  Column number{"satellite_norad_id", "i4", {}}, name{"satellite_name", "str", {}};
+  Column satellite{"satellite_id", "str", {}}, observatory{"observatory_id", "str", {}};
+  for (const HorizonAccessRow& row : rows) {
+    const HorizonAccess& a = r.accesses[row.record];
+    rise.values.append(row.rise_unix_ns);
+    culmination.values.append(row.culmination_unix_ns);
+    set.values.append(row.set_unix_ns);
+    max_elevation.values.append(a.culmination.elements.elevation);
+    rise_azimuth.values.append(a.start.elements.azimuth);
+    culmination_azimuth.values.append(a.culmination.elements.azimuth);
+    set_azimuth.values.append(a.end.elements.azimuth);
+    culmination_range.values.append(a.culmination.elements.range.value_or(kNaN));
+    number.values.append(a.satellite_norad_id);
+    name.values.append(text(a.satellite_name.value_or("")));
+    satellite.values.append(text(a.satellite_id));
+    observatory.values.append(text(a.observatory_id));
   }
-  return records_array({satellite, observatory},
-                       {start, end, start_azimuth, start_elevation, start_range, end_azimuth,
-                        end_elevation, end_range});
+  return records_array({rise, culmination, set, max_elevation, rise_azimuth,
+                        culmination_azimuth, set_azimuth, culmination_range, number, name,
+                        satellite, observatory});
 }
 
-nb::object access_frame(const HorizonAccessReport& r) { return data_frame(access_records(r)); }
+nb::object access_frame(const HorizonAccessReport& r) {
+  return utc_data_frame(access_records(r), {"rise", "culmination", "set"});
+}
 
 }  // namespace
 
@@ -75,6 +103,11 @@ void bind_horizon_access(nb::module_& m) {
       "Identifier of the satellite.");
   def_readonly(cls, "observatory_id", [](const A& a) { return a.observatory_id; },
       "Identifier of the site.");
+  def_readonly(cls, "satellite_norad_id", [](const A& a) { return a.satellite_norad_id; },
+      "Catalogue number of the satellite (99999 when it has none).");
+  def_readonly(cls, "satellite_name", [](const A& a) { return a.satellite_name; },
+      "Name of the satellite, or None (always None from Ephemeris.get_horizon_accesses, "
+      "whose tables carry no name).");
 }
 
 void bind_horizon_access_report(nb::module_& m) {
@@ -87,7 +120,8 @@ void bind_horizon_access_report(nb::module_& m) {
       "\n"
       "    >>> report = constellation.get_horizon_access_report(site, start, end, 10.0, "
       "TimeSpan.from_minutes(1))\n"
-      "    >>> [(a.satellite_id, a.start.epoch.to_iso()) for a in report.accesses][:3]");
+      "    >>> len(report.accesses), all(a.start.elevation > 9.999 for a in report.accesses)\n"
+      "    (150, True)");
   def_readonly(cls, "accesses", [](const R& r) { return r.accesses; },
       "The windows found.");
   def_readonly(cls, "start", [](const R& r) { return r.start; },
@@ -107,7 +141,7 @@ std::optional<std::vector<HorizonAccess>> ephemeris_horizon_accesses(const Ephem
                                                                      double min_el,
                                                                      const TimeSpan& min_duration) {
   unwrap(check_access_thresholds(min_el, min_duration));
-  return get_horizon_accesses(*satellite.handle, *sensor.handle, min_el, min_duration);
+  return unwrap(get_horizon_accesses(*satellite.handle, *sensor.handle, min_el, min_duration));
 }
 
 std::optional<HorizonAccessReport> satellite_access_report(

@@ -2,6 +2,7 @@
 
 #include "lib/python/binding.h"
 #include "time/epoch.h"
+#include "time/unix_time.h"
 
 namespace qv::py {
 namespace {
@@ -26,6 +27,45 @@ nb::object subtract(const Epoch& e, nb::handle other) {
   raise(PyExc_TypeError, "Unsupported operand type for -");
 }
 
+nb::object utc_zone() { return nb::module_::import_("datetime").attr("timezone").attr("utc"); }
+
+nb::object unix_origin() {
+  return nb::module_::import_("datetime").attr("datetime")(1970, 1, 1, 0, 0, 0, 0, utc_zone());
+}
+
+Epoch from_datetime(nb::handle dt) {
+  nb::object datetime_class = nb::module_::import_("datetime").attr("datetime");
+  if (!nb::isinstance(dt, datetime_class)) {
+    raise_argument_type_error("dt", "datetime.datetime", dt);
+  }
+  if (dt.attr("utcoffset")().is_none()) {
+    raise(PyExc_ValueError,
+          "naive datetime: Epoch.from_datetime needs a timezone-aware datetime, such as "
+          "datetime(2024, 1, 2, tzinfo=timezone.utc)");
+  }
+  // An aware difference counts real elapsed time, whatever the zone.
+  nb::object since = dt - unix_origin();
+  const auto days = nb::cast<std::int64_t>(since.attr("days"));
+  const auto seconds = nb::cast<std::int64_t>(since.attr("seconds"));
+  const auto microseconds = nb::cast<std::int64_t>(since.attr("microseconds"));
+  // pandas timestamps carry nanoseconds beyond the datetime fields.
+  const auto nanoseconds = nb::hasattr(since, "nanoseconds")
+                               ? nb::cast<std::int64_t>(since.attr("nanoseconds"))
+                               : std::int64_t{0};
+  return utc_epoch_from_unix(days, (seconds * 1'000'000 + microseconds) * 1'000 + nanoseconds);
+}
+
+nb::object to_datetime(const Epoch& e) {
+  const std::int64_t microseconds = unwrap(unix_ticks(e, kMicrosecondsPerDay));
+  nb::object timedelta = nb::module_::import_("datetime").attr("timedelta");
+  try {
+    return unix_origin() + timedelta(nb::arg("microseconds") = microseconds);
+  } catch (const nb::python_error&) {
+    raise(PyExc_ValueError, "epoch " + std::to_string(e.days_since_1950) +
+                                " is outside the years 1 to 9999 a datetime can hold");
+  }
+}
+
 }  // namespace
 
 void bind_epoch(nb::module_& m) {
@@ -48,7 +88,12 @@ void bind_epoch(nb::module_& m) {
       },
       {"days_since_1950", "time_system"},
       "The epoch `days_since_1950` days after 1950-01-00 00:00 (day 1.0 is 1 January "
-      "1950) in `time_system`. ValueError for a NaN or infinite count.");
+      "1950) in `time_system`. ValueError for a NaN or infinite count.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> Epoch.from_days_since_1950(1.5, TimeSystem.UTC).to_iso()\n"
+      "    '1950-01-01T12:00:00.000'");
   def_static(
       cls, "from_dtg",
       [](const std::string& dtg, TimeSystem system) {
@@ -75,6 +120,17 @@ void bind_epoch(nb::module_& m) {
       "\n"
       "    >>> Epoch.from_iso(\"2024-01-02T00:00:00\", TimeSystem.UTC).days_since_1950\n"
       "    27030.0");
+  def_static(cls, "from_datetime", &from_datetime, {"dt"},
+      "The UTC epoch of a timezone-aware datetime (any zone; pandas timestamps too). A "
+      "naive datetime raises ValueError, since its zone is unknown. A datetime has no "
+      "leap second (23:59:60), and neither has the UTC day count: each day is 86 400 s.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> from datetime import datetime, timezone\n"
+      "    >>> e = Epoch.from_datetime(datetime(2024, 1, 2, 6, tzinfo=timezone.utc))\n"
+      "    >>> e.to_iso(), e.time_system\n"
+      "    ('2024-01-02T06:00:00.000', TimeSystem.UTC)");
   def_static(
       cls, "from_time_components",
       [](const TimeComponents& components, TimeSystem system) {
@@ -100,7 +156,13 @@ void bind_epoch(nb::module_& m) {
       {"time_system"},
       "The same instant in `time_system`. UTC converts to TAI, UT1 and TT, TAI to UTC "
       "and UT1; other pairs raise RuntimeError \"<source> to <target> conversion not "
-      "supported\".");
+      "supported\".\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> utc = Epoch.from_iso(\"2024-01-02T00:00:00\", TimeSystem.UTC)\n"
+      "    >>> utc.to_system(TimeSystem.TAI).to_iso()   # 37 leap seconds since 1972\n"
+      "    '2024-01-02T00:00:37.000'");
   def_method(cls, "to_dtg_20",
              [](const Epoch& e) { return unwrap(e.to_dtg_20()); }, {},
       "Date-time-group text of 20 characters, \"YYYY/DDD HHMM SS.SSS\".");
@@ -116,7 +178,23 @@ void bind_epoch(nb::module_& m) {
   def_method(
       cls, "to_iso", [](const Epoch& e) { return unwrap(e.to_iso()); }, {},
       "ISO text \"YYYY-MM-DDTHH:MM:SS.sss\" of the unconverted day count, rounded to the "
-      "millisecond.");
+      "millisecond.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> Epoch.from_days_since_1950(27030.25, TimeSystem.UTC).to_iso()\n"
+      "    '2024-01-02T06:00:00.000'");
+  def_method(cls, "to_datetime", &to_datetime, {},
+      "This instant as a timezone-aware datetime in UTC, rounded to the microsecond. A "
+      "TAI epoch is converted to UTC first; UT1 and TT epochs have no conversion to UTC "
+      "and raise RuntimeError as to_system does. The UTC day count has no leap second, "
+      "so an instant inside one reads as the next day's 00:00:00. ValueError outside the "
+      "years 1 to 9999.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> Epoch.from_iso(\"2024-01-02T06:30:00\", TimeSystem.UTC).to_datetime()\n"
+      "    datetime.datetime(2024, 1, 2, 6, 30, tzinfo=datetime.timezone.utc)");
   def_method(cls, "to_time_components",
              [](const Epoch& e) { return unwrap(e.to_time_components()); }, {},
       "The calendar reading (year, month, day, hour, minute, second) of the unconverted "

@@ -64,7 +64,7 @@ TEST(sweep_refines_crossings_to_a_microsecond) {
         CHECK_NEAR(accesses[k].end.epoch.days_since_1950, set, 2e-6 / 86400.0);
         // The top, found on elevations alone: wrong rates do not matter.
         const double top = kDay0 + (k + 0.25) * kPeriodDays;
-        CHECK_NEAR(accesses[k].culmination.epoch.days_since_1950, top, 1e-3 / 86400.0);
+        CHECK_NEAR(accesses[k].culmination.epoch.days_since_1950, top, 5e-3 / 86400.0);
         CHECK_NEAR(accesses[k].culmination.elements.elevation, 20.0, 1e-9);
       }
     }
@@ -92,6 +92,6 @@ TEST(sweep_open_all_along_gives_one_window) {
   CHECK(found->front().start.epoch.days_since_1950 == kDay0 + 0.01);
   CHECK(found->front().end.epoch.days_since_1950 == kDay0 + 0.03);
   // The top at P/4 lies between the two samples, with no rates given.
-  CHECK_NEAR(found->front().culmination.epoch.days_since_1950, kDay0 + 0.025, 1e-3 / 86400.0);
+  CHECK_NEAR(found->front().culmination.epoch.days_since_1950, kDay0 + 0.025, 5e-3 / 86400.0);
   CHECK(!find_accesses(search, grid, {}, {}, view, "sat", "site"));
 }

@@ -1,3 +1,4 @@
+import datetime
 from typing import overload, ClassVar
 
 from .enums import TimeSystem
@@ -29,6 +30,9 @@ class Epoch:
     """
     @staticmethod
     def from_days_since_1950(days_since_1950: float, time_system: TimeSystem) -> Epoch: ...
+    @staticmethod
+    def from_datetime(dt: datetime.datetime) -> Epoch: ...
+    def to_datetime(self) -> datetime.datetime: ...
     @staticmethod
     def from_dtg(dtg: str, time_system: TimeSystem) -> Epoch: ...
     @staticmethod

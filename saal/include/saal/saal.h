@@ -159,6 +159,8 @@ inline constexpr int XA_DELTA_BETA = 9;      // angle of r2 out of the primary's
 inline constexpr int XA_DELTA_HEIGHT = 10;   // |r2| - |r1|, km
 inline constexpr int XA_DELTA_ANGMOM = 11;   // |r2 x v2| - |r1 x v1|, km^2/s
 inline constexpr int XA_DELTA_SIZE = 100;
+// The one `flag` SatStateEphCom_OS takes: differences in the primary's orbit frame.
+inline constexpr int XF_DELTA_PRIMARY_ORBIT = 1;
 int SatStateEphCom_OS(const double primary[6], const double secondary[6], int flag,
                       double out[XA_DELTA_SIZE], double ds50_utc);
 

@@ -22,7 +22,6 @@ using namespace detail;
 
 using V3 = std::array<double, 3>;
 
-constexpr int kPrimaryOrbitFrame = 1;
 constexpr double kRadToDeg = 57.29577951308232;
 
 double dot(const V3& a, const V3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -38,7 +37,7 @@ V3 minus(const V3& a, const V3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[
 int SatStateEphCom_OS(const double primary[6], const double secondary[6], int flag,
                       double out[XA_DELTA_SIZE], double ds50_utc) {
   for (int i = 0; i < XA_DELTA_SIZE; ++i) out[i] = 0.0;
-  if (flag != kPrimaryOrbitFrame) {
+  if (flag != XF_DELTA_PRIMARY_ORBIT) {
     return fail("SatStateEphCom_OS: unknown option " + std::to_string(flag));
   }
   bool finite = std::isfinite(ds50_utc);

@@ -2,6 +2,7 @@
 // dicts, and the access methods they share.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,29 @@ void def_keyed_access(nb::class_<C>& cls) {
       {"satellite_id"}, "Removes the entry under `satellite_id` if present.");
   def_method(cls, "keys", [](const C& c) { return c.keys(); }, {}, "The entries' keys.");
   def_method(cls, "clear", [](C& c) { c.clear(); }, {}, "Removes every entry.");
+  def_method(
+      cls, "get_by_norad_id",
+      [](const C& c, std::int32_t norad_id) {
+        const auto key = c.key_of_norad_id(norad_id);
+        return key ? c.get(*key) : decltype(c.get(*key)){};
+      },
+      {"norad_id"},
+      "A copy of the entry with catalogue number `norad_id`, or None when there is none. "
+      "Of several entries with that number (element sets of one satellite at different "
+      "epochs), the one with the latest epoch; of equal epochs, the one under the "
+      "smallest key.\n"
+      "\n"
+      "Example::\n"
+      "\n"
+      "    >>> catalog.get_by_norad_id(1021).norad_id, catalog.get_by_norad_id(4) is None\n"
+      "    (1021, True)");
+  // The mapping protocol over the keys; a snapshot of them is iterated, so
+  // the collection may change meanwhile.
+  def_method(cls, "__len__", [](const C& c) { return c.count(); });
+  def_method(cls, "__iter__", [](const C& c) { return nb::iter(nb::cast(c.keys())); });
+  def_method(cls, "__contains__", [](const C& c, nb::handle key) {
+    return nb::isinstance<nb::str>(key) && c.find(nb::cast<std::string>(key)) != nullptr;
+  }, {"key"});
 }
 
 }  // namespace qv::py

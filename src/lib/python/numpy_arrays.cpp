@@ -125,19 +125,22 @@ nb::object float_record_dtype(const std::vector<const char*>& names) {
   return numpy_module().attr("dtype")(fields);
 }
 
-nb::object records_array(const std::vector<Column>& text, const std::vector<Column>& numbers) {
+nb::object records_array(const std::vector<Column>& columns) {
   nb::object np = numpy_module();
   nb::list fields;
-  std::vector<nb::object> text_arrays;
-  for (const Column& column : text) {
-    text_arrays.push_back(np.attr("array")(column.values, "str"));
-    fields.append(nb::make_tuple(column.name, text_arrays.back().attr("dtype")));
+  std::vector<nb::object> arrays;
+  for (const Column& column : columns) {
+    const std::string dtype = column.dtype;
+    if (dtype == "M8[ns]") {
+      arrays.push_back(np.attr("array")(column.values, "i8").attr("view")(dtype.c_str()));
+    } else {
+      arrays.push_back(np.attr("array")(column.values, dtype.c_str()));
+    }
+    fields.append(nb::make_tuple(column.name, arrays.back().attr("dtype")));
   }
-  for (const Column& column : numbers) fields.append(nb::make_tuple(column.name, "f8"));
-  const std::size_t rows = text.empty() ? nb::len(numbers.front().values) : nb::len(text.front().values);
+  const std::size_t rows = columns.empty() ? 0 : nb::len(columns.front().values);
   nb::object records = np.attr("empty")(rows, np.attr("dtype")(fields));
-  for (std::size_t i = 0; i < text.size(); ++i) records[text[i].name] = text_arrays[i];
-  for (const Column& column : numbers) records[column.name] = column.values;
+  for (std::size_t i = 0; i < columns.size(); ++i) records[columns[i].name] = arrays[i];
   return records;
 }
 
@@ -149,6 +152,14 @@ nb::object data_frame(nb::handle records) {
     raise(PyExc_ImportError, "to_pandas needs pandas (pip install pandas)");
   }
   return pandas.attr("DataFrame")(records);
+}
+
+nb::object utc_data_frame(nb::handle records, const std::vector<const char*>& utc_columns) {
+  nb::object frame = data_frame(records);
+  for (const char* column : utc_columns) {
+    frame[column] = frame[column].attr("dt").attr("tz_localize")("UTC");
+  }
+  return frame;
 }
 
 }  // namespace qv::py

@@ -38,19 +38,23 @@ NewArray<T> new_array(const std::vector<std::size_t>& shape, const char* dtype) 
 // A structured dtype of float64 fields named `names`, packed in that order.
 nb::object float_record_dtype(const std::vector<const char*>& names);
 
-// One column of a table of records: its field name and its values (str for
-// a text column, float for a number column).
+// One column of a table of records: `dtype` as numpy.dtype() takes it
+// ("i4", "f8"), "str" for text as wide as its longest value, or "M8[ns]" for
+// values given as int nanoseconds since 1970-01-01.
 struct Column {
   const char* name;
+  const char* dtype;
   nb::list values;
 };
 
-// A structured array of the text columns (each as wide as its longest
-// value), then the float64 columns, one record per row.
-nb::object records_array(const std::vector<Column>& text, const std::vector<Column>& numbers);
+// A structured array of the columns in order, one record per row.
+nb::object records_array(const std::vector<Column>& columns);
 
 // pandas.DataFrame(records); ImportError naming the package when pandas is
 // not installed.
 nb::object data_frame(nb::handle records);
+
+// data_frame(records) with the datetime64 `utc_columns` marked as UTC.
+nb::object utc_data_frame(nb::handle records, const std::vector<const char*>& utc_columns);
 
 }  // namespace qv::py
