@@ -81,7 +81,7 @@ tsan: system-deps $(VENV)/.requirements
 # an input that breaks one is written to build/fuzz/ as crash-<hash>.
 FUZZ_RUNS ?= 1000000
 fuzz: install
-	$(PY) -m pip install -q atheris
+	$(PY) -m pip install -q --require-hashes --no-deps -r requirements-fuzz.txt
 	mkdir -p build/fuzz
 	@for harness in fuzz/fuzz_*.py; do echo "== $$harness"; \
 	  $(PY) $$harness -runs=$(FUZZ_RUNS) -artifact_prefix=build/fuzz/ -print_final_stats=1 || exit 1; done

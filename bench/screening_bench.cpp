@@ -2,8 +2,8 @@
 // a threshold on a pool of the given size, and prints one JSON object with
 // the stage counts (and the pairs whose mean-element shells meet, for
 // comparison), the times (wall and CPU; unfiltered too when asked), the
-// sampling rate and the peak resident set. With `vs-one`, the catalog's
-// first low orbit is screened against all members instead.
+// sampling rate and the peak resident set. With `vs-one`, one low orbit of
+// the catalog is screened against all members instead.
 //
 //   screening_bench FILE DAYS THRESHOLD_KM THREADS [unfiltered | vs-one]
 #include <sys/resource.h>
@@ -67,12 +67,16 @@ std::size_t mean_shell_pairs(qv::Constellation& constellation, double threshold_
   return pairs;
 }
 
-// The first member in a low orbit (over 14 revolutions a day).
+// The member in a low orbit (apoapsis below 7 300 km) with the smallest
+// catalogue number: the same one every run, whatever the map order.
 qv::Satellite* first_low_orbit(qv::Constellation& constellation) {
+  qv::Satellite* found = nullptr;
   for (const auto& [key, satellite] : constellation.members()) {
-    if (satellite->periapsis() && *satellite->apoapsis() < 7300.0) return satellite;
+    if (!satellite->periapsis() || !(*satellite->apoapsis() < 7300.0)) continue;
+    const auto number = satellite->propagator()->tle().norad_id();
+    if (found == nullptr || number < found->propagator()->tle().norad_id()) found = satellite;
   }
-  return nullptr;
+  return found;
 }
 
 }  // namespace

@@ -31,11 +31,16 @@ def edited(provider: "atheris.FuzzedDataProvider", seed: str) -> str:
 
 
 def run(test_one_input):
-    """Runs the harness with libFuzzer's command-line options (-runs=N, ...).
+    """Runs the harness with libFuzzer's command-line options (-runs=N, ...),
+    -timeout=60 unless given.
 
     The Python code (harness and package) is instrumented for coverage; the
     compiled module is not, so inside it the search is by mutation alone.
     """
     atheris.instrument_all()
-    atheris.Setup(sys.argv, test_one_input)
+    # An input that takes a minute (a sampling or integration without bound)
+    # is a finding too; libFuzzer's own limit is twenty minutes.
+    argv = sys.argv if any(a.startswith("-timeout=") for a in sys.argv) else [
+        *sys.argv, "-timeout=60"]
+    atheris.Setup(argv, test_one_input)
     atheris.Fuzz()

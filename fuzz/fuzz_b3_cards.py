@@ -1,6 +1,6 @@
 """B3 observation cards: any text reads or is refused with RuntimeError
-(InternalFault for a zero character); a loaded card writes a card that loads
-to the same array."""
+(ValueError for a zero character); a loaded card writes a card that loads to
+the same array."""
 
 import atheris
 
@@ -36,7 +36,7 @@ def test_one_input(data: bytes) -> None:
         SAALObservation(text)
         ObsInterface.get_csv_from_b3(text)
         key = ObsInterface.load_from_b3(text)
-    except RuntimeError:
+    except (RuntimeError, ValueError):
         return
     except BaseException as error:
         if is_internal_fault(error):

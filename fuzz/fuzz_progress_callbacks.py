@@ -3,11 +3,15 @@ call ends with its result or the callback's own exception, every change or
 read of a held object is refused with RuntimeError ("Already borrowed",
 "Already mutably borrowed"), and the objects are usable again afterwards."""
 
+import os
+import tempfile
+
 import atheris
 
 from common import run
 
 from quorvane._quorvane.bodies import Constellation, Observatory, Satellite
+from quorvane._quorvane.catalogs import TLECatalog
 from quorvane._quorvane.elements import TLE
 from quorvane._quorvane.enums import TimeSystem
 from quorvane._quorvane.time import Epoch, TimeSpan
@@ -30,11 +34,13 @@ class Stop(Exception):
     """Raised by a callback to end the call."""
 
 
+PATH = os.path.join(tempfile.mkdtemp(prefix="progress-fuzz-"), "three.tle")
+with open(PATH, "w") as stream:
+    stream.write("".join(f"{a}\n{b}\n" for a, b in ORBITS))
+
+
 def constellation():
-    c = Constellation()
-    for lines in ORBITS:
-        c.add(lines[0][2:7], Satellite.from_tle(TLE.from_lines(*lines)))
-    return c
+    return Constellation.from_tle_catalog(TLECatalog.from_tle_file(PATH))
 
 
 def operations(c, sat):

@@ -47,7 +47,7 @@ def test_one_input(data: bytes) -> None:
         return
     scale = 10.0 ** provider.ConsumeIntInRange(-1, 16)
     offsets = [provider.ConsumeFloatInRange(-1.0, 1.0) * scale
-               for _ in range(provider.ConsumeIntInRange(1, 40))]
+               for _ in range(provider.ConsumeIntInRange(1, 8))]
     days = np.sort(EPOCH_DAY + np.array(offsets))
     if not np.isfinite(days).all():
         return

@@ -5,11 +5,12 @@ against: nothing it leaves out, nothing it adds.
 `catalog_approaches(element_sets, start, days, threshold_km)` samples every
 object every `step_s` seconds; at each sample a KD-tree gives the pairs
 closer than the threshold plus the distance two objects can close in half a
-step at the fastest speed found in the catalog (so every pair that comes
-under the threshold between samples is seen at its nearest sample). Each
-such pair's range rate is then sampled over the whole window, and every
-sign change from approaching to separating near a hit is refined by
-bisection with direct SGP4 calls. The result maps (i, j), i < j indices into
+step at twice the fastest speed found in the catalog (and a margin) (so every pair that
+comes under the threshold between samples is seen at its nearest sample).
+The two intervals on either side of each such sample are searched for a
+sign change of the range rate from approaching to separating, each one
+found is refined by bisection with direct SGP4 calls, and the minima under
+the threshold are kept. The result maps (i, j), i < j indices into
 `element_sets`, to the interior local minima under the threshold, in time
 order, as `encounters.Approach` records.
 """
@@ -20,50 +21,55 @@ from sgp4.api import SatrecArray
 
 from encounters import Approach, iso_to_jd, refine, relative_states, satrec
 
-CHUNK = 720  # samples propagated at once: 2 hours at 10 s
+CHUNK = 360  # samples propagated at once: an hour at 10 s
 
 
 def catalog_approaches(element_sets, start, days, threshold_km, step_s=10.0):
     sats = [satrec(lines) for lines in element_sets]
+    n = len(sats)
     whole, fraction = iso_to_jd(start)
     duration = days * 86400.0
     seconds = np.append(np.arange(0.0, duration, step_s), duration)
     array = SatrecArray(sats)
-    hits = {}
-    fastest = 0.0
-    for first in range(0, seconds.size, CHUNK):
-        t = seconds[first:first + CHUNK]
+    brackets = set()  # (i, j, k): the range rate turns across samples k, k + 1
+    for first in range(0, seconds.size - 1, CHUNK):
+        # One sample of overlap: every interval lies inside one chunk.
+        t = seconds[first:first + CHUNK + 1]
         errors, r, v = array.sgp4(np.full(t.size, whole), fraction + t / 86400.0)
         ok = errors == 0
-        fastest = max(fastest, float(np.nanmax(np.where(ok, np.linalg.norm(v, axis=2), 0.0))))
-        reach = threshold_km + step_s * 2.0 * fastest
+        fastest = float(np.max(np.where(ok, np.linalg.norm(v, axis=2), 0.0)))
+        # Speeds change by under 0.1 km/s within a step.
+        reach = threshold_km + step_s * (fastest + 0.1)
+        hits = []
         for k in range(t.size):
             alive = np.flatnonzero(ok[:, k])
-            for a, b in cKDTree(r[alive, k]).query_pairs(reach):
-                i, j = sorted((int(alive[a]), int(alive[b])))
-                hits.setdefault((i, j), set()).add(first + k)
-    out = {}
-    for (i, j), samples in hits.items():
-        found = pair_minima(sats[i], sats[j], whole, fraction, seconds, samples, threshold_km)
-        if found:
-            out[(i, j)] = found
-    return out
-
-
-def pair_minima(sat_a, sat_b, whole, fraction, seconds, samples, threshold_km):
-    errors, r, v = SatrecArray([sat_a, sat_b]).sgp4(np.full(seconds.size, whole),
-                                                   fraction + seconds / 86400.0)
-    usable = (errors == 0).all(axis=0)
-    dr, dv = r[1] - r[0], v[1] - v[0]
-    rate = np.einsum("ij,ij->i", dr, dv)
-    found = []
-    for k in sorted({k for s in samples for k in (s - 1, s) if 0 <= k < seconds.size - 1}):
-        if not (usable[k] and usable[k + 1] and rate[k] < 0.0 <= rate[k + 1]):
+            pairs = cKDTree(r[alive, k]).query_pairs(reach, output_type="ndarray")
+            if pairs.size:
+                a, b = alive[pairs[:, 0]], alive[pairs[:, 1]]
+                hits.append(np.column_stack((np.minimum(a, b), np.maximum(a, b),
+                                             np.full(a.size, k))))
+        if not hits:
             continue
-        tca = refine(sat_a, sat_b, whole, fraction, seconds[k], seconds[k + 1])
-        (rel,), (vel,) = relative_states(sat_a, sat_b, whole, fraction, tca)
+        hits = np.concatenate(hits)
+        # The intervals on both sides of each hit sample.
+        intervals = np.concatenate((hits - [0, 0, 1], hits))
+        intervals = intervals[(intervals[:, 2] >= 0) & (intervals[:, 2] < t.size - 1)]
+        keys = np.unique((intervals[:, 0] * n + intervals[:, 1]) * (CHUNK + 1) + intervals[:, 2])
+        k = keys % (CHUNK + 1)
+        i, j = np.divmod(keys // (CHUNK + 1), n)
+        usable = ok[i, k] & ok[j, k] & ok[i, k + 1] & ok[j, k + 1]
+        rate0 = np.einsum("ij,ij->i", r[j, k] - r[i, k], v[j, k] - v[i, k])
+        rate1 = np.einsum("ij,ij->i", r[j, k + 1] - r[i, k + 1], v[j, k + 1] - v[i, k + 1])
+        turning = usable & (rate0 < 0.0) & (rate1 >= 0.0)
+        brackets.update(zip(i[turning].tolist(), j[turning].tolist(),
+                            (k[turning] + first).tolist()))
+    out = {}
+    for i, j, k in sorted(brackets):
+        tca = refine(sats[i], sats[j], whole, fraction, seconds[k], seconds[k + 1])
+        (rel,), (vel,) = relative_states(sats[i], sats[j], whole, fraction, tca)
         distance = float(np.linalg.norm(rel))
         if distance < threshold_km:
-            found.append(Approach(whole + (fraction + tca / 86400.0), distance,
-                                  float(np.linalg.norm(vel)), False, float(tca)))
-    return found
+            out.setdefault((i, j), []).append(
+                Approach(whole + (fraction + tca / 86400.0), distance,
+                         float(np.linalg.norm(vel)), False, float(tca)))
+    return out

@@ -54,7 +54,7 @@ def world(tmp_path):
     obs = Observation(Sensor(0.001), START, TopocentricElements(ra, dec),
                       CartesianVector(6378.0, 0.0, 0.0))
     return {"c": constellation, "sat": sat, "site": site, "obs": obs, "catalog": catalog,
-            "key": constellation.keys()[0]}
+            "key": constellation.keys()[0], "state": sat.keplerian_state}
 
 
 def ephemeris_summary(ephemerides):
@@ -85,7 +85,7 @@ OPERATIONS = {
         lambda w, p: w["c"].get_ca_report_vs_one(w["sat"], START, END, 50.0, progress=p),
         lambda r: [repr(a) for a in r.close_approaches],
         [lambda w: w["c"].clear(), lambda w: setattr(w["sat"], "name", "renamed"),
-         lambda w: setattr(w["sat"], "keplerian_state", None)],
+         lambda w: setattr(w["sat"], "keplerian_state", w["state"])],
         [lambda w: w["sat"].keplerian_state]),
     "get_associations": (
         lambda w, p: w["obs"].get_associations(w["c"], progress=p),
@@ -136,6 +136,19 @@ def test_changes_while_the_call_runs_are_refused_and_lose_nothing(world, name, d
     assert read == ["Already mutably borrowed"] * len(reads)
     assert result == undisturbed
     assert refusals(world, reads) == [None] * len(reads)  # released after the call
+
+
+@pytest.mark.parametrize("name", OPERATIONS)
+def test_a_callback_that_raises_ends_the_call_and_releases_what_it_held(world, name):
+    run, _, changes, _ = OPERATIONS[name]
+
+    def progress(done, total):
+        raise KeyboardInterrupt
+
+    with pytest.raises(KeyboardInterrupt):
+        run(world, progress)
+
+    assert refusals(world, changes) == [None] * len(changes)
 
 
 def test_an_observatory_read_by_a_call_may_be_read_but_not_changed(world):

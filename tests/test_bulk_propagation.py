@@ -206,6 +206,48 @@ def test_failures_fill_nan_and_their_code_and_leave_the_others_alone():
     assert (errors[2] == 8).all() and np.isnan(states[2]).all()
 
 
+# Sets at the failure limits: nearly parabolic (near Earth, deep space), a
+# perigee inside the Earth (both), and B* 0.5, whose orbit swells to 1e14 km
+# and beyond in the year before its epoch.
+HOSTILE = [
+    ("1 90011U          24001.50000000  .00000000  00000-0  00000+0 0    09",
+     "2 90011  51.6000 247.0000 9999999 130.0000 325.0000 15.50000000    07"),
+    ("1 90012U          24001.50000000  .00000000  00000-0  00000+0 0    09",
+     "2 90012  51.6000 247.0000 9999999 130.0000 325.0000  2.00000000    07"),
+    ("1 90013U          24001.50000000  .00000000  00000-0  00000+0 0    09",
+     "2 90013  51.6000 247.0000 1000000 130.0000 325.0000 15.50000000    07"),
+    ("1 90014U          24001.50000000  .00000000  00000-0  00000+0 0    09",
+     "2 90014  51.6000 247.0000 8600000 130.0000 325.0000  2.00000000    07"),
+    ("1 90015U          24001.50000000  .00000000  00000-0  50000-0 0    09",
+     "2 90015  51.6000 247.0000 0005000 130.0000 325.0000 15.50000000    07"),
+]
+
+
+@pytest.mark.parametrize("zipped", [False, True], ids=["grid", "zipped"])
+def test_failures_are_those_of_single_satellite_propagation(zipped):
+    sets = [TLE.from_lines(*lines) for lines in HOSTILE]
+    days = DAY0 + np.linspace(-400.0, 10.0, 1500)
+    if zipped:
+        satellites = [sets[k % len(sets)] for k in range(len(days))]
+        states, errors = propagate(satellites, days, zipped=True)
+        pairs = [(k % len(sets), day, states[k], errors[k]) for k, day in enumerate(days)]
+    else:
+        states, errors = propagate(sets, days)
+        pairs = [(s, day, states[s, t], errors[s, t]) for s in range(len(sets))
+                 for t, day in enumerate(days)]
+    singles = [Satellite.from_tle(tle) for tle in sets]
+    for s, day, state, error in pairs:
+        single = singles[s].get_state_at_epoch(Epoch.from_days_since_1950(day, TimeSystem.UTC))
+        assert (single is None) == (error != 0)
+        if single is not None and np.linalg.norm(state[:3]) < 1e5:
+            r, v = single.position, single.velocity
+            expected = np.array([r.x, r.y, r.z, v.x, v.y, v.z])
+            # The kernel's agreement with the per-call path: 1e-10 of the size.
+            assert np.linalg.norm(state[:3] - expected[:3]) <= 1e-10 * r.magnitude
+            assert np.linalg.norm(state[3:] - expected[3:]) <= 1e-10 * v.magnitude
+    assert {int(e) for e in np.unique(errors)} >= {0, 1, 4, 6}
+
+
 def test_out_arrays_are_filled_and_returned():
     expected, expected_errors = propagate(tles(), DAYS)
     states = np.full((5, 61, 6), -1.0)

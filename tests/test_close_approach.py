@@ -269,3 +269,32 @@ def test_one_trajectory_is_never_a_pair():
         for record in records:
             assert b.id in (record.primary_id, record.secondary_id)
             check(record, want, start)
+
+
+def test_reports_are_the_same_bits_on_one_and_two_threads(fresh_python):
+    # The batch kernel gives a satellite the same state in any lane next to
+    # any neighbours, and the candidates are merged in one order: thread
+    # count and scheduling change nothing.
+    snippet = """
+import hashlib
+import quorvane
+quorvane.set_thread_count({threads})
+from quorvane._quorvane.bodies import Constellation
+from quorvane._quorvane.catalogs import TLECatalog
+from quorvane._quorvane.enums import TimeSystem
+from quorvane._quorvane.time import Epoch, TimeSpan
+c = Constellation.from_tle_catalog(TLECatalog.from_tle_file("examples/data/catalog_2000.tle"))
+start = Epoch.from_iso("2026-12-10T00:00:00", TimeSystem.UTC)
+end = start + TimeSpan.from_hours(3)
+number = {{key: c[key].to_tle().norad_id for key in c.keys()}}
+records = c.get_ca_report_vs_many(start, end, 10.0, every_approach=True).close_approaches
+# Ids are drawn afresh each run: the catalogue numbers name the pairs.
+primary = c[min((x for r in records for x in (r.primary_id, r.secondary_id)), key=number.get)]
+records += c.get_ca_report_vs_one(primary, start, end, 10.0).close_approaches
+text = repr(sorted((sorted((number[r.primary_id], number[r.secondary_id])),
+                    r.epoch.days_since_1950.hex(), r.distance.hex()) for r in records))
+print(len(records), hashlib.sha256(text.encode()).hexdigest())
+"""
+    one = fresh_python(snippet.format(threads=1))
+    two = fresh_python(snippet.format(threads=2))
+    assert int(one.split()[0]) > 20 and one == two

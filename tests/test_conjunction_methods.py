@@ -118,18 +118,50 @@ def test_monte_carlo_agrees_with_the_short_encounter_method():
     assert again == found.probability
 
 
-def test_monte_carlo_moves_samples_on_their_orbits():
-    # Nearly co-orbital objects 40 s before their closest approach: straight
-    # lines and two-body motion part by far more than the radius, and the
-    # samples must follow their orbits to find the approach.
-    r2 = R1 + [0.0, 0.0, 0.02]
-    v2 = V1 + [0.0, 0.0, -0.0005]
-    cov = _full(0.01, 1e-7)
-    check = encounter_check(R1, V1, cov, r2, v2, cov, 0.02)
-    assert check.flags & ConjunctionFlag.LONG_ENCOUNTER
-    found = collision_probability(R1, V1, cov, r2, v2, cov, 0.02, method="monte-carlo",
-                                  samples=100_000, seed=1, return_details=True)
-    assert 0 < found.low <= found.probability <= found.high < 1
+def _two_body_closest_approach(r1, v1, r2, v2, window):
+    """Smallest separation within +-window s, by scipy's solve_ivp on both
+    two-body orbits (mu of WGS-84) and a bounded minimisation."""
+    from scipy.integrate import solve_ivp
+    from scipy.optimize import minimize_scalar
+    mu = 398600.4418
+
+    def rhs(_, y):
+        out = np.empty(12)
+        for k in (0, 6):
+            r = y[k:k + 3]
+            out[k:k + 3] = y[k + 3:k + 6]
+            out[k + 3:k + 6] = -mu * r / np.linalg.norm(r) ** 3
+        return out
+    start = np.concatenate([r1, v1, r2, v2])
+    arcs = [solve_ivp(rhs, (0, end), start, rtol=1e-12, atol=1e-12, dense_output=True).sol
+            for end in (window, -window)]
+
+    def separation(t):
+        y = arcs[0](t) if t >= 0 else arcs[1](t)
+        return np.linalg.norm(y[6:9] - y[:3])
+    times = np.linspace(-window, window, 2001)
+    i = int(np.argmin([separation(t) for t in times]))
+    return minimize_scalar(separation, bracket=tuple(times[i - 1:i + 2]), tol=1e-12).fun
+
+
+def test_monte_carlo_follows_two_body_motion():
+    # A slow encounter 6 minutes ahead: the orbits bring the objects 13 m
+    # closer than straight lines do. Near-zero covariances make every
+    # sample hit, or none, as the radius lies just above or below the true
+    # closest approach.
+    r1 = np.array([7000.0, 0.0, 0.0])
+    v1 = np.array([0.0, math.sqrt(398600.4418 / 7000.0), 0.0])
+    r2, v2 = r1 + [0.0, 0.3, 0.0], v1 + [0.0, -0.0005, 0.0004]
+    window = 1200.0
+    closest = _two_body_closest_approach(r1, v1, r2, v2, window)
+    cov = np.eye(6) * 1e-16
+    assert encounter_check(r1, v1, cov, r2, v2, cov, closest).flags & (
+        ConjunctionFlag.LOW_RELATIVE_SPEED | ConjunctionFlag.LONG_ENCOUNTER)
+    for factor, expected in [(0.995, 0.0), (1.005, 1.0)]:
+        found = collision_probability(r1, v1, cov, r2, v2, cov, closest * factor,
+                                      method="monte-carlo", samples=2000, window=window)
+        assert found == expected
+    assert collision_probability(r1, v1, cov, r2, v2, cov, closest * 1.005) == 0.0
 
 
 SCRIPT = """

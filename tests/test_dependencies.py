@@ -4,6 +4,8 @@ import pathlib
 import re
 import tomllib
 
+import pytest
+
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 
 
@@ -11,9 +13,9 @@ def normal(name):
     return re.sub(r"[-_.]+", "-", name).lower()
 
 
-def locked():
-    """Name -> (version, number of hashes) of requirements-dev.txt."""
-    text = (ROOT / "requirements-dev.txt").read_text()
+def locked(lock="requirements-dev.txt"):
+    """Name -> (version, number of hashes) of a lock."""
+    text = (ROOT / lock).read_text()
     pins = {}
     for entry in re.split(r"\n(?=\S)", text):
         match = re.match(r"([A-Za-z0-9._-]+)==(\S+)", entry)
@@ -22,14 +24,15 @@ def locked():
     return pins
 
 
-def test_every_requirement_is_locked_at_one_version_with_hashes():
-    pins = locked()
+@pytest.mark.parametrize("name", ["requirements-dev", "requirements-fuzz"])
+def test_every_requirement_is_locked_at_one_version_with_hashes(name):
+    pins = locked(name + ".txt")
     wanted = [normal(re.split(r"[<>=\[ ]", line, maxsplit=1)[0])
-              for line in (ROOT / "requirements-dev.in").read_text().splitlines()
+              for line in (ROOT / (name + ".in")).read_text().splitlines()
               if line.strip() and not line.startswith("#")]
-    assert wanted and all(name in pins for name in wanted)
+    assert wanted and all(n in pins for n in wanted)
     assert all(hashes > 0 for _, hashes in pins.values())
-    unpinned = [line for line in (ROOT / "requirements-dev.txt").read_text().splitlines()
+    unpinned = [line for line in (ROOT / (name + ".txt")).read_text().splitlines()
                 if re.match(r"[A-Za-z]", line) and "==" not in line]
     assert unpinned == []
 

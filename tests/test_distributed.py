@@ -130,3 +130,38 @@ def test_catalog_records_carry_names_and_the_geometry_of_their_primary(client):
         alone = primary.get_close_approach(constellation[approach.secondary_id], start, end, 10.0)
         assert alone.relative_speed == pytest.approx(approach.relative_speed, rel=1e-9)
         np.testing.assert_allclose(alone.miss_rtn, approach.miss_rtn, rtol=0, atol=1e-6)
+
+
+def test_a_failing_block_is_raised_not_waited_for(fresh_python):
+    # A BaseException that is not an Exception (as the library's
+    # InternalFault is) never came back from a Dask task: gather hung. In a
+    # child process, whose time is limited.
+    assert fresh_python(f"""
+import quorvane.distributed as distributed
+from dask.distributed import Client, LocalCluster
+from quorvane._quorvane.bodies import Constellation
+from quorvane._quorvane.catalogs import TLECatalog
+from quorvane._quorvane.enums import TimeSystem
+from quorvane._quorvane.time import Epoch
+
+class Fault(BaseException):
+    pass
+
+real = distributed._quorvane._screen_block
+
+def failing(first, second, *rest):
+    if first:
+        raise Fault("broken invariant")
+    return real(first, second, *rest)
+
+distributed._quorvane._screen_block = failing
+c = Constellation.from_tle_catalog(TLECatalog.from_tle_file({str(CATALOG)!r}))
+start = Epoch.from_days_since_1950({START}, TimeSystem.UTC)
+end = Epoch.from_days_since_1950({START + 0.05}, TimeSystem.UTC)
+with LocalCluster(n_workers=1, threads_per_worker=1, processes=False,
+                  dashboard_address=None) as cluster, Client(cluster) as client:
+    try:
+        distributed.screen(c, start, end, 5.0, client=client, blocks=2)
+    except RuntimeError as error:
+        print(error)
+""") == "Fault: broken invariant"

@@ -472,3 +472,30 @@ def test_catalog_reports_agree_on_true_crossings(catalog_members, windows_on_one
     assert got.keys() == want.keys()
     for k in got:  # crossings to 1e-6 s from different brackets
         assert np.array(got[k]) == pytest.approx(np.array(want[k]), abs=1e-3 / 86400)
+
+
+@pytest.mark.parametrize("orbit", sorted(ORBITS))
+def test_the_bounds_behind_the_dip_proof_hold_on_sgp4(orbit):
+    # The proof that a window stays above the threshold between samples rests
+    # on two bounds on m = sin(elevation): |m'| <= w + V / rho and |m''| <= K(rho)
+    # (src/events/dip_search.h). Checked on SGP4 states every 5 s over a day,
+    # derivatives by central differences, from a site under the orbit's track.
+    w, v, a = 7.292115146706979e-5, 12.0, 0.011
+    s, site = sat(orbit), Observatory(30.0, 99.4, 0.0)
+    from quorvane._quorvane.elements import HorizonState
+    h, times = 5.0, np.arange(0.0, 86400.0, 5.0)
+    m, rho = [], []
+    for t in times:
+        e = utc(DAY0 + t / 86400)
+        view = HorizonState.from_teme_states(site.get_state_at_epoch(e), s.get_state_at_epoch(e))
+        m.append(math.sin(math.radians(view.elevation)))
+        rho.append(view.range)
+    m, rho = np.array(m), np.array(rho)[1:-1]
+    first = (m[2:] - m[:-2]) / (2 * h)
+    second = (m[2:] - 2 * m[1:-1] + m[:-2]) / h ** 2
+    speed = v / rho
+    assert np.all(np.abs(first) <= w + speed)
+    assert np.all(np.abs(second) <= 2 * a / rho + 3 * speed ** 2 + 2 * w * speed + w ** 2)
+    # Not vacuous: a low orbit comes within a few times of the first bound.
+    if orbit.startswith("LEO"):
+        assert np.max(np.abs(first) / (w + speed)) > 0.2

@@ -227,6 +227,11 @@ def test_xml_in_an_ndm_with_or_without_namespaces(text):
     assert result.skipped == [] and lines_of(result.tles) == EXPECTED
 
 
+def test_xml_of_one_omm_without_an_ndm():
+    result = read_omm(f'<omm xmlns="urn:ccsds:omm"><body>{_fields(ISS[0])}</body></omm>')
+    assert result.skipped == [] and lines_of(result.tles) == [ISS[1]]
+
+
 def test_values_keep_their_full_precision_and_only_lines_round():
     tle = read_omm(as_json([dict(ISS[0], ECCENTRICITY="0.00225122", BSTAR="0.00075988826",
                                  EPOCH="2024-01-01T12:00:00.123456")])).tles[0]

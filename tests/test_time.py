@@ -240,8 +240,10 @@ def test_ut1_before_1973_matches_astropy_on_iers_b(astropy_time):
 
 # ---- Greenwich angles ----------------------------------------------------------
 
-def test_fk5_greenwich_angle_is_gmst82(astropy_time):
-    # The mean angle, as TEME vectors need; UT1 from astropy with the same data.
+def test_fk5_greenwich_angle_is_gmst82(astropy_time, built_in_eop):
+    # The mean angle, as TEME vectors need; UT1 from astropy with the same data
+    # (the pinned release: 1e-9 rad is 14 us of UT1, and the sample reaches
+    # predicted days).
     Time, _ = astropy_time
     for c in random_instants(50, 1973, 2026, seed=4):
         e = utc(*c)

@@ -6,11 +6,12 @@ dask.distributed); ``import quorvane`` never imports it.
 The vs-many pair space of a catalog is cut into blocks: the catalog in
 ``blocks`` chunks of neighbouring orbit shells (by periapsis), and for
 chunks i <= j the pairs within chunk i (i == j) or between chunks i and j
-(i < j). Each block travels to a worker as
-element-set text with the satellites' ids, never as objects; the worker
-screens it with the same filter and refinement as
-``Constellation.get_ca_report_vs_many`` and returns its records, which are
-merged into one report in the order that call gives.
+(i < j). Each block travels to a worker as the element sets' numbers at
+full precision with the members' positions, never as objects; the worker
+screens it on the library's pool as it finds it, with the same filter and
+refinement as ``Constellation.get_ca_report_vs_many``, and returns its
+records, which are merged into one report in the order that call gives,
+bit for bit.
 
 To screen on an existing cluster, connect a client to its scheduler::
 

@@ -60,8 +60,8 @@ class OMMRecordWarning(UserWarning):
 
 @dataclass
 class OMMReadResult:
-    """The element sets read, and one ``"<source> record <n>: <reason>"`` text
-    per skipped record."""
+    """The element sets read, and one ``"<source> record <n>: <reason> (<what
+    identifies it>)"`` text per skipped record."""
 
     tles: list[TLE] = field(default_factory=list)
     skipped: list[str] = field(default_factory=list)

@@ -7,6 +7,7 @@
 #include "saal/saal.h"
 #include "sgp4prop/deep_space.h"
 #include "sgp4prop/sgp4_batch_kernel.h"
+#include "sgp4prop/sgp4_model.h"
 
 using saal::Key;
 
@@ -112,6 +113,64 @@ TEST(sgp4_batch_times_match_per_call) {
     }
     saal::Sgp4RemoveSat(sat.key);
     saal::TleRemoveSat(sat.key);
+  }
+}
+
+// Sets at the failure limits: nearly parabolic (near Earth and deep space),
+// perigee inside the Earth (both), and B* 0.5, whose orbit swells without
+// bound before its epoch. Every path gives the per-call failure codes.
+TEST(sgp4_batch_failure_codes_are_those_of_the_per_call_path) {
+  saal::SetAllKeyMode(1);
+  const char* sets[][2] = {
+      {"1 90011U          24001.50000000  .00000000  00000-0  00000+0 0    09",
+       "2 90011  51.6000 247.0000 9999999 130.0000 325.0000 15.50000000    07"},
+      {"1 90012U          24001.50000000  .00000000  00000-0  00000+0 0    09",
+       "2 90012  51.6000 247.0000 9999999 130.0000 325.0000  2.00000000    07"},
+      {"1 90013U          24001.50000000  .00000000  00000-0  00000+0 0    09",
+       "2 90013  51.6000 247.0000 1000000 130.0000 325.0000 15.50000000    07"},
+      {"1 90014U          24001.50000000  .00000000  00000-0  00000+0 0    09",
+       "2 90014  51.6000 247.0000 8600000 130.0000 325.0000  2.00000000    07"},
+      {"1 90015U          24001.50000000  .00000000  00000-0  50000-0 0    09",
+       "2 90015  51.6000 247.0000 0005000 130.0000 325.0000 15.50000000    07"},
+  };
+  std::vector<Key> keys, pair_keys;
+  std::vector<double> pair_days;
+  std::vector<int> pair_codes;
+  for (const auto& set : sets) {
+    const Loaded sat = load(set[0], set[1]);
+    keys.push_back(sat.key);
+    std::vector<double> days;
+    for (int j = 0; j < 4001; ++j) days.push_back(sat.epoch - 400.0 + j * 0.1037);
+    Soa s(days.size());
+    saal::Sgp4PropDs50UtcBatch(sat.key, static_cast<int>(days.size()), days.data(), s.x.data(),
+                               s.y.data(), s.z.data(), s.vx.data(), s.vy.data(), s.vz.data(),
+                               s.errors.data());
+    for (std::size_t i = 0; i < days.size(); ++i) {
+      double pos[3], vel[3];
+      const bool failed = saal::Sgp4PropDs50UtcPosVel(sat.key, pos, vel, days[i]) != 0;
+      char text[saal::kTextBufferSize] = {};
+      saal::GetLastErrMsg(text);
+      const std::string expected =
+          failed ? saal::sgp4::failure_text(static_cast<saal::sgp4::Failure>(s.errors[i])) : "";
+      CHECK(failed == (s.errors[i] != 0) &&
+            std::string(text).find(expected) != std::string::npos);
+      check_matches_per_call(sat.key, days[i], s, i);
+      if (i % 7 == 0) {
+        pair_keys.push_back(sat.key);
+        pair_days.push_back(days[i]);
+        pair_codes.push_back(s.errors[i]);
+      }
+    }
+  }
+  Soa pairs(pair_keys.size());
+  saal::Sgp4PropSatsTimesDs50UtcBatch(
+      static_cast<int>(pair_keys.size()), pair_keys.data(), pair_days.data(), pairs.x.data(),
+      pairs.y.data(), pairs.z.data(), pairs.vx.data(), pairs.vy.data(), pairs.vz.data(),
+      pairs.errors.data());
+  CHECK(pairs.errors == pair_codes);
+  for (const Key key : keys) {
+    saal::Sgp4RemoveSat(key);
+    saal::TleRemoveSat(key);
   }
 }
 

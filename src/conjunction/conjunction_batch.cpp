@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
+
+#include "lib/finite.h"
 
 namespace qv::conjunction {
 namespace {
@@ -12,10 +15,7 @@ Vector3 vector_at(const double* data, std::size_t i) {
 }
 
 bool finite(const double* values, std::size_t n) {
-  for (std::size_t k = 0; k < n; ++k) {
-    if (!std::isfinite(values[k])) return false;
-  }
-  return true;
+  return all_finite(std::span<const double>(values, n));
 }
 
 // Symmetric to the rounding of a product of matrices: a relative tolerance

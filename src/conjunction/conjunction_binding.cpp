@@ -70,6 +70,14 @@ Outputs new_outputs(std::size_t count) {
   return {new_array<double>({count}, "float64"), new_array<std::uint32_t>({count}, "uint32")};
 }
 
+// A new (n,) array of `dtype` holding field(found[i]) for each item.
+template <class T, class Item, class Field>
+nb::object column(const std::vector<Item>& found, const char* dtype, Field field) {
+  NewArray<T> out = new_array<T>({found.size()}, dtype);
+  for (std::size_t i = 0; i < found.size(); ++i) out.data[i] = field(found[i]);
+  return out.array;
+}
+
 constexpr const char* kEncounterDoc =
     R"(Short-encounter probabilities of n conjunctions (see
 quorvane.conjunction.collision_probability, which broadcasts into these
@@ -144,17 +152,12 @@ void bind_conjunction_functions(nb::module_& m) {
             conjunction_batch(r1, v1, cov1, r2, v2, cov2, hard_body_radius);
         std::vector<conjunction::MaxProbability> found(batch.count);
         unwrap(conjunction::max_probabilities(batch, known1, known2, found.data()));
-        auto probability = new_array<double>({batch.count}, "float64");
-        auto scale = new_array<double>({batch.count}, "float64");
-        auto sigma = new_array<double>({batch.count}, "float64");
-        auto flags = new_array<std::uint32_t>({batch.count}, "uint32");
-        for (std::size_t i = 0; i < batch.count; ++i) {
-          probability.data[i] = found[i].probability;
-          scale.data[i] = found[i].covariance_scale;
-          sigma.data[i] = found[i].added_sigma;
-          flags.data[i] = found[i].flags;
-        }
-        return nb::make_tuple(probability.array, scale.array, sigma.array, flags.array);
+        using Found = conjunction::MaxProbability;
+        return nb::make_tuple(
+            column<double>(found, "float64", [](const Found& f) { return f.probability; }),
+            column<double>(found, "float64", [](const Found& f) { return f.covariance_scale; }),
+            column<double>(found, "float64", [](const Found& f) { return f.added_sigma; }),
+            column<std::uint32_t>(found, "uint32", [](const Found& f) { return f.flags; }));
       },
       {"r1", "v1", "cov1", "r2", "v2", "cov2", "hard_body_radius", "known1", "known2"}, kMaxDoc);
   def_function(
@@ -165,17 +168,13 @@ void bind_conjunction_functions(nb::module_& m) {
             conjunction_batch(r1, v1, cov1, r2, v2, cov2, hard_body_radius);
         std::vector<conjunction::EncounterCheck> found(batch.count);
         unwrap(conjunction::check_encounters(batch, found.data()));
-        auto flags = new_array<std::uint32_t>({batch.count}, "uint32");
-        auto duration = new_array<double>({batch.count}, "float64");
-        auto span = new_array<double>({batch.count}, "float64");
-        auto speed = new_array<double>({batch.count}, "float64");
-        for (std::size_t i = 0; i < batch.count; ++i) {
-          flags.data[i] = found[i].flags;
-          duration.data[i] = found[i].duration_s;
-          span.data[i] = found[i].linear_span_s;
-          speed.data[i] = found[i].relative_speed_km_s;
-        }
-        return nb::make_tuple(flags.array, duration.array, span.array, speed.array);
+        using Found = conjunction::EncounterCheck;
+        return nb::make_tuple(
+            column<std::uint32_t>(found, "uint32", [](const Found& f) { return f.flags; }),
+            column<double>(found, "float64", [](const Found& f) { return f.duration_s; }),
+            column<double>(found, "float64", [](const Found& f) { return f.linear_span_s; }),
+            column<double>(found, "float64",
+                           [](const Found& f) { return f.relative_speed_km_s; }));
       },
       {"r1", "v1", "cov1", "r2", "v2", "cov2", "hard_body_radius"}, kCheckDoc);
   def_function(
@@ -189,19 +188,13 @@ void bind_conjunction_functions(nb::module_& m) {
         std::vector<conjunction::MonteCarloResult> found(batch.count);
         unwrap(conjunction::monte_carlo_probabilities(batch, window, {samples, seed},
                                                       found.data()));
-        auto probability = new_array<double>({batch.count}, "float64");
-        auto low = new_array<double>({batch.count}, "float64");
-        auto high = new_array<double>({batch.count}, "float64");
-        auto hits = new_array<std::uint64_t>({batch.count}, "uint64");
-        auto flags = new_array<std::uint32_t>({batch.count}, "uint32");
-        for (std::size_t i = 0; i < batch.count; ++i) {
-          probability.data[i] = found[i].probability;
-          low.data[i] = found[i].low;
-          high.data[i] = found[i].high;
-          hits.data[i] = found[i].hits;
-          flags.data[i] = found[i].flags;
-        }
-        return nb::make_tuple(probability.array, low.array, high.array, hits.array, flags.array);
+        using Found = conjunction::MonteCarloResult;
+        return nb::make_tuple(
+            column<double>(found, "float64", [](const Found& f) { return f.probability; }),
+            column<double>(found, "float64", [](const Found& f) { return f.low; }),
+            column<double>(found, "float64", [](const Found& f) { return f.high; }),
+            column<std::uint64_t>(found, "uint64", [](const Found& f) { return f.hits; }),
+            column<std::uint32_t>(found, "uint32", [](const Found& f) { return f.flags; }));
       },
       {"r1", "v1", "cov1", "r2", "v2", "cov2", "hard_body_radius", "half_window", "samples",
        "seed"},

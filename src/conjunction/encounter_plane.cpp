@@ -220,7 +220,7 @@ double circle_probability(const CircleIntegrand& f) {
   // narrowest is the minor axis' edge, sigma_y / R radians wide.
   const double needed = 9.0 * f.radius / f.sy;
   if (!(needed <= kMaxNodes / 2)) return adaptive_circle(f);
-  int nodes = 8;
+  int nodes = 4;
   while (nodes < needed) nodes *= 2;
 
   // Nodes j and n/2 - j share h, so one interval mass serves both.

@@ -75,7 +75,8 @@ void bind_batch_least_squares(nb::module_& m) {
       "A fit of the observations `obs` starting from the satellite `a_priori`.");
   def_method(cls, "solve", [](B& b) { unwrap(b.solve()); }, {},
       "Iterates until the fit converges or max_iterations is reached. RuntimeError when "
-      "an iteration fails.");
+      "an iteration fails, or when there are too few observations: a fit of n elements "
+      "needs observations at (n + 1) // 2 distinct times at least.");
   def_method(cls, "iterate", [](B& b) { unwrap(b.iterate()); }, {},
       "One Gauss-Newton iteration. RuntimeError when it fails.");
   def_method(cls, "reset", [](B& b) { unwrap(b.reset()); }, {},

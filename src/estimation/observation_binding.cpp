@@ -25,7 +25,8 @@ void bind_observation(nb::module_& m) {
       {"sensor", "epoch", "observed_teme_topocentric", "observer_teme_position"},
       "An observation by `sensor` at `epoch` of the topocentric direction "
       "`observed_teme_topocentric` from the observer at `observer_teme_position` (TEME, "
-      "km).");
+      "km). ValueError for values no observation can hold: not finite, a declination "
+      "beyond ±90 degrees, a range that is not positive.");
   def_property(
       cls, "id", [](const O& o) { return o.id; }, [](O& o, std::string id) { o.id = std::move(id); },
       "Identifier (UUID text unless set).");

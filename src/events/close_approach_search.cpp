@@ -23,7 +23,8 @@ constexpr double kShellMarginDays = 1.0 / 86400.0;
 
 }  // namespace
 
-screening::Target screening_target(const Satellite& s, const screening::Window& window) {
+screening::Target screening_target(const Satellite& s, const screening::Window& window,
+                                   bool with_elements) {
   screening::Target target;
   // The key stays 0 without a propagator (never screened) and the shell
   // is unbounded.
@@ -38,7 +39,7 @@ screening::Target screening_target(const Satellite& s, const screening::Window& 
   }
   double xa[saal::XA_TLE_SIZE];
   char xs[saal::kTextBufferSize] = {};
-  if (saal::TleDataToArray(target.key, xa, xs) == 0) {
+  if (with_elements && saal::TleDataToArray(target.key, xa, xs) == 0) {
     const int slots[] = {saal::XA_TLE_EPOCH,  saal::XA_TLE_NDOT,   saal::XA_TLE_NDOTDOT,
                          saal::XA_TLE_BSTAR,  saal::XA_TLE_EPHTYPE, saal::XA_TLE_INCLI,
                          saal::XA_TLE_NODE,   saal::XA_TLE_ECCEN,  saal::XA_TLE_OMEGA,
@@ -118,10 +119,13 @@ Result<CloseApproachReport> ca_report_vs_one(Constellation& constellation, Satel
   pool::parallel_for(members.size(), [&](std::size_t i) {
     Satellite& member = *members[i].second;
     if (!screenable(member)) return;
+    // Two sets of one trajectory have one radius range: the numbers are
+    // read only for members the shell test keeps, and those of the
+    // primary's trajectory go on to be counted as such.
+    all_targets[i] = screening_target(member, *window, false);
+    if (!screening::shells_may_meet(all_targets[i], primary, threshold_km)) return;
     all_targets[i] = screening_target(member, *window);
-    // Members of the primary's trajectory go on to be counted as such.
-    screened[i] = all_targets[i].elements == primary.elements ||
-                  screening::shells_may_meet(all_targets[i], primary, threshold_km);
+    screened[i] = 1;
   });
   std::vector<const Satellite*> others;
   std::vector<screening::Target> targets;

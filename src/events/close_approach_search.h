@@ -26,12 +26,14 @@ Result<screening::Window> screening_window(const Epoch& start, const Epoch& end,
                                            double threshold_km);
 
 // The screening's view of a satellite over a window: its SGP4 key, the
-// bounds on its radius there and its element-set numbers.
-screening::Target screening_target(const Satellite& s, const screening::Window& window);
+// bounds on its radius there and (unless not wanted) its element-set
+// numbers.
+screening::Target screening_target(const Satellite& s, const screening::Window& window,
+                                   bool with_elements = true);
 
 // The nearest approach of `other` to `self` under the threshold; none when
-// either has no element set, their radii stay apart
-// or nothing comes that near.
+// either has no element set, their radii stay apart or nothing comes that
+// near.
 Result<std::optional<CloseApproach>> satellite_close_approach(Satellite& self, Satellite& other,
                                                               const Epoch& start, const Epoch& end,
                                                               double threshold_km);

@@ -138,7 +138,7 @@ std::vector<Member> may_meet_any(Constellation& side, Constellation& others,
   // Others by smallest radius, with the largest radius up to each.
   std::vector<std::pair<double, double>> shells;
   for (const auto& [key, satellite] : others.members()) {
-    const screening::Target t = screening_target(*satellite, window);
+    const screening::Target t = screening_target(*satellite, window, false);
     shells.emplace_back(t.radius_min_km, t.radius_max_km);
   }
   std::sort(shells.begin(), shells.end());
@@ -150,7 +150,7 @@ std::vector<Member> may_meet_any(Constellation& side, Constellation& others,
   std::vector<Member> kept;
   for (const Member& member : members) {
     const screening::Target t =
-        screening_target(*side.find(std::to_string(std::get<0>(member))), window);
+        screening_target(*side.find(std::to_string(std::get<0>(member))), window, false);
     // Others whose smallest radius is within reach from above: does any
     // reach down to within the threshold of this one?
     const auto end = std::upper_bound(shells.begin(), shells.end(),

@@ -188,8 +188,8 @@ std::vector<double> array_days(nb::object array) {
                    "expected float days since 1950 or datetime64 values, got dtype " +
                        text_of(array.attr("dtype")));
   }
-  // float32 holds today's day counts to about 2 ms at best and quantises
-  // them by tens of seconds; only float64 (or wider) keeps microseconds.
+  // float32 steps by 169 s at today's day counts; only float64 (or wider)
+  // keeps microseconds.
   if (nb::cast<std::size_t>(array.attr("dtype").attr("itemsize")) < sizeof(double)) {
     raise_argument(PyExc_ValueError, "epochs",
                    "dtype " + text_of(array.attr("dtype")) +
@@ -210,7 +210,8 @@ std::optional<nb::object> pandas_utc_times(nb::handle epochs) {
   const std::string module = nb::cast<std::string>(epochs.type().attr("__module__"));
   if (module.rfind("pandas", 0) != 0) return std::nullopt;
   if (nb::hasattr(dtype, "tz")) {
-    nb::object times = nb::hasattr(epochs, "dt") ? nb::object(epochs.attr("dt")) : nb::borrow(epochs);
+    nb::object times =
+        nb::hasattr(epochs, "dt") ? nb::object(epochs.attr("dt")) : nb::borrow(epochs);
     return numpy_module().attr("asarray")(times.attr("tz_convert")(nb::none()));
   }
   if (nb::hasattr(dtype, "kind") && nb::cast<std::string>(dtype.attr("kind")) == "M") {

@@ -130,9 +130,12 @@ TEST(screening_leaves_the_tables_as_it_found_them) {
   Constellation constellation = example_catalog();
   const int tles = saal::TleGetCount();
   const int sgp4 = saal::Sgp4GetCount();
-  auto report = ca_report_vs_many(constellation, Epoch{28103.0, TimeSystem::UTC},
-                                  Epoch{28103.01, TimeSystem::UTC}, 5.0);
-  CHECK(report.ok());
+  {
+    // A report keeps copies of its approaches' element sets while it lives.
+    auto report = ca_report_vs_many(constellation, Epoch{28103.0, TimeSystem::UTC},
+                                    Epoch{28103.01, TimeSystem::UTC}, 5.0);
+    CHECK(report.ok());
+  }
   CHECK(saal::TleGetCount() == tles && saal::Sgp4GetCount() == sgp4);
 }
 

@@ -117,6 +117,29 @@ const Kernel& kernel() {
   return chosen;
 }
 
+// Lanes the kernel flags as marginal are propagated by the per-call path,
+// so that every caller, batch or not, gets the same states and failure
+// codes; they are rare (near a failure limit, or nearly parabolic).
+// model_of(j) is lane j's model.
+template <class ModelOf>
+void settle_marginal(const ModelOf& model_of, const LaneTimes& times, int used, Outputs& out) {
+  for (int j = 0; j < used; ++j) {
+    if (out.marginal[j] == 0.0) continue;
+    State state;
+    const Failure failure = propagate(model_of(j), times.t[j], state);
+    const bool ok = failure == Failure::kNone;
+    const double* r = state.position_km;
+    const double* v = state.velocity_km_s;
+    out.x[j] = ok ? r[0] : 0.0;
+    out.y[j] = ok ? r[1] : 0.0;
+    out.z[j] = ok ? r[2] : 0.0;
+    out.vx[j] = ok ? v[0] : 0.0;
+    out.vy[j] = ok ? v[1] : 0.0;
+    out.vz[j] = ok ? v[2] : 0.0;
+    out.error[j] = static_cast<double>(static_cast<int>(failure));
+  }
+}
+
 // Six columns, or (when `states` is set) one array of interleaved states.
 struct OutputArrays {
   double *x, *y, *z, *vx, *vy, *vz;
@@ -244,6 +267,7 @@ int propagate_times(Key sat_key, int count, const double* ds50_utc, const Output
       for (int j = 0; j < kBlock; ++j) set_lane_node(times, j, resonance_node(m, times.t[j]));
     }
     k.propagate(lanes, times, kind, out);
+    settle_marginal([&m](int) -> const Model& { return m; }, times, used, out);
     failed = store_range(k, out, used, offset, o) || failed;
   }
   if (!failed) return 0;
@@ -385,6 +409,9 @@ int propagate_set(const PreparedSet& set, const double* ds50_utc, bool one_time,
       }
     }
     k.propagate(packed ? set.blocks[b] : lanes, times, kind, out);
+    settle_marginal(
+        [&](int j) -> const Model& { return *set.models[static_cast<std::size_t>(offset + j)]; },
+        times, used, out);
     store(out, used, index, o);
   }
   const int first_failure = first_error(o.errors, count);

@@ -44,7 +44,20 @@ struct LaneTimes {
 struct Outputs {
   double x[kBlock], y[kBlock], z[kBlock], vx[kBlock], vy[kBlock], vz[kBlock];
   double error[kBlock];  // Failure code, 0 for success; the state is zero on failure
+  // Non-zero for a lane the caller must propagate with the per-call path:
+  // one whose failure test lies within the kernel's rounding of its limit,
+  // or whose eccentricity makes Kepler's equation converge differently.
+  double marginal[kBlock];
 };
+
+// How far from a failure limit (an eccentricity of 1, a radius of one Earth
+// radius, ...) a lane's value must lie for the kernel's own rounding, under
+// 1e-10 relative, to decide the test as the per-call path does.
+inline constexpr double kFailureMargin = 1e-8;
+// Above this squared eccentricity (mean, or of the long-period elements) the
+// kernel's arithmetic and Halley steps and the per-call path's damped Newton
+// steps may part: nearly parabolic lanes go to the per-call path.
+inline constexpr double kHighEccentricitySquared = 0.81;
 
 // What the lanes of a block need: any deep-space lane, any near-Earth lane,
 // any lane with the higher-order drag terms, any resonant lane. Stages no
