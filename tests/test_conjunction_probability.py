@@ -66,6 +66,14 @@ def test_tail_near_smallest_double_is_not_zero():
     assert abs(math.log(p) - reference) <= 1e-9
 
 
+@pytest.mark.parametrize("x, y, expected", [(0.0, 0.0, 1.0), (0.005, -0.008, 1.0),
+                                             (0.0099, 0.0, 1.0), (0.02, 0.0, 0.0)])
+def test_point_like_covariance_is_floored_and_gives_inside_or_outside(x, y, expected):
+    p, flags, _, _ = collision_probability_2d(x, y, 1e-9, 0.0, 0.01, return_details=True)
+    assert p == pytest.approx(expected, abs=1e-12)
+    assert flags == ConjunctionFlag.COVARIANCE_REPAIRED
+
+
 @pytest.mark.parametrize("shape, half_side", [("square", 1.0), ("square-equal-area",
                                                                math.sqrt(math.pi) / 2)])
 def test_squares_lie_along_the_principal_axes(shape, half_side):

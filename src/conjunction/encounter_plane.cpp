@@ -169,17 +169,26 @@ Piece kronrod_piece(const CircleIntegrand& f, double scale, double a, double b) 
   return {a, b, kronrod * half, std::abs(kronrod - gauss) * half};
 }
 
-// Globally adaptive Gauss-Kronrod over theta in [-pi/2, pi/2], first split
-// where the integrand can peak: x = xm and h = ym.
+// Globally adaptive Gauss-Kronrod over theta in [-pi/2, pi/2]. The first
+// pieces grade geometrically (factors of 4) away from every place the
+// integrand can peak (x = xm, h = ym, clamped to the circle), from a width under
+// the narrowest feature (sigma_y / 2R radians): a peak far narrower than
+// a piece would fall between the Kronrod nodes and read as zero.
 double adaptive_circle(const CircleIntegrand& f) {
-  std::vector<double> breaks = {-0.5 * kPi, 0.5 * kPi};
-  if (f.xm < f.radius) breaks.push_back(std::asin(f.xm / f.radius));
-  if (f.ym < f.radius) {
-    const double t = std::acos(f.ym / f.radius);
-    breaks.push_back(t);
-    breaks.push_back(-t);
+  const double half_pi = 0.5 * kPi;
+  const double peak_x = std::asin(std::min(f.xm / f.radius, 1.0));
+  const double edge_y = std::acos(std::min(f.ym / f.radius, 1.0));
+  const double width = 0.5 * f.sy / f.radius;
+  std::vector<double> breaks = {-half_pi, half_pi};
+  for (double centre : {peak_x, edge_y, -edge_y}) {
+    breaks.push_back(centre);
+    for (double step = width; step < kPi; step *= 4.0) {
+      if (centre - step > -half_pi) breaks.push_back(centre - step);
+      if (centre + step < half_pi) breaks.push_back(centre + step);
+    }
   }
   std::sort(breaks.begin(), breaks.end());
+  breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
   double largest = -INFINITY;
   for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
     largest = std::max(largest, f.at_angle(0.5 * (breaks[i] + breaks[i + 1])).log_scale);
@@ -191,7 +200,9 @@ double adaptive_circle(const CircleIntegrand& f) {
   for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
     if (breaks[i + 1] > breaks[i]) pieces.push_back(kronrod_piece(f, scale, breaks[i], breaks[i + 1]));
   }
-  constexpr double kTolerance = 1e-13;
+  // |Kronrod - Gauss| overstates the Kronrod error by orders of magnitude
+  // once a piece is resolved (the error falls as its 1.5th power or faster).
+  constexpr double kTolerance = 1e-10;
   constexpr std::size_t kMaxPieces = 4000;
   for (;;) {
     double total = 0.0, error = 0.0;
@@ -201,7 +212,10 @@ double adaptive_circle(const CircleIntegrand& f) {
       error += pieces[i].error;
       if (pieces[i].error > pieces[worst].error) worst = i;
     }
-    if (error <= kTolerance * total || pieces.size() >= kMaxPieces || total == 0.0) {
+    // Done when resolved, or when even total + error lies below the
+    // smallest double (exp(-745.2)).
+    if (error <= kTolerance * total || pieces.size() >= kMaxPieces ||
+        std::log(total + error) + scale < -745.2) {
       return total * std::exp(scale);
     }
     const Piece split = pieces[worst];
@@ -299,7 +313,8 @@ double principal_probability(double miss_x, double miss_y, double sigma_x, doubl
   const double xm = std::abs(miss_x), ym = std::abs(miss_y);
   switch (shape) {
     case HardBodyShape::Circle:
-      return circle_probability({xm, ym, sigma_x, sigma_y, radius});
+      // Rounding can pass 1 by a few parts in 1e13 when all the mass is inside.
+      return std::min(1.0, circle_probability({xm, ym, sigma_x, sigma_y, radius}));
     case HardBodyShape::Square:
       return square_probability(xm, ym, sigma_x, sigma_y, radius);
     case HardBodyShape::SquareEqualArea:
