@@ -43,8 +43,6 @@ Columns and rows as to_numpy(), with tca a UTC-aware datetime column.
     ('2026-12-10T01:39:02.0925...+00:00', 12.125)
 )";
 
-nb::str text(const std::string& s) { return nb::str(s.data(), s.size()); }
-
 nb::object report_records(const CloseApproachReport& r) {
   const auto rows = unwrap(close_approach_rows(r.close_approaches));
   Column tca{"tca", "M8[ns]", {}};
@@ -59,16 +57,16 @@ nb::object report_records(const CloseApproachReport& r) {
     const CloseApproach& c = r.close_approaches[row.record];
     tca.values.append(row.tca_unix_ns);
     primary_number.values.append(c.primary_norad_id);
-    primary_name.values.append(text(c.primary_name.value_or("")));
+    primary_name.values.append(column_text(c.primary_name.value_or("")));
     secondary_number.values.append(c.secondary_norad_id);
-    secondary_name.values.append(text(c.secondary_name.value_or("")));
+    secondary_name.values.append(column_text(c.secondary_name.value_or("")));
     distance.values.append(c.distance);
     speed.values.append(c.relative_speed);
     radial.values.append(c.miss_rtn[0]);
     in_track.values.append(c.miss_rtn[1]);
     cross_track.values.append(c.miss_rtn[2]);
-    primary_id.values.append(text(c.primary_id));
-    secondary_id.values.append(text(c.secondary_id));
+    primary_id.values.append(column_text(c.primary_id));
+    secondary_id.values.append(column_text(c.secondary_id));
   }
   std::vector<Column> columns{tca, primary_number, primary_name, secondary_number,
                               secondary_name, distance, speed, radial, in_track, cross_track};

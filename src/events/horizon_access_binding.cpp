@@ -44,8 +44,6 @@ datetime columns.
     ('UTC', ['rise', 'culmination', 'set', 'max_elevation'])
 )";
 
-nb::str text(const std::string& s) { return nb::str(s.data(), s.size()); }
-
 nb::object access_records(const HorizonAccessReport& r) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   const auto rows = unwrap(horizon_access_rows(r.accesses));
@@ -68,9 +66,9 @@ nb::object access_records(const HorizonAccessReport& r) {
     set_azimuth.values.append(a.end.elements.azimuth);
     culmination_range.values.append(a.culmination.elements.range.value_or(kNaN));
     number.values.append(a.satellite_norad_id);
-    name.values.append(text(a.satellite_name.value_or("")));
-    satellite.values.append(text(a.satellite_id));
-    observatory.values.append(text(a.observatory_id));
+    name.values.append(column_text(a.satellite_name.value_or("")));
+    satellite.values.append(column_text(a.satellite_id));
+    observatory.values.append(column_text(a.observatory_id));
   }
   return records_array({rise, culmination, set, max_elevation, rise_azimuth,
                         culmination_azimuth, set_azimuth, culmination_range, number, name,

@@ -4,6 +4,7 @@
 #include <nanobind/nanobind.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace qv::py {
@@ -46,6 +47,9 @@ struct Column {
   const char* dtype;
   nb::list values;
 };
+
+// A value of a text column.
+inline nb::str column_text(const std::string& s) { return nb::str(s.data(), s.size()); }
 
 // A structured array of the columns in order, one record per row.
 nb::object records_array(const std::vector<Column>& columns);
