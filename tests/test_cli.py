@@ -22,7 +22,8 @@ def test_python_m_screens_with_probabilities_csv_and_messages(tmp_path):
     out_csv, cdm_dir = tmp_path / "approaches.csv", tmp_path / "cdms"
     done = subprocess.run(
         [sys.executable, "-m", "quorvane", "screen", str(CATALOG), *WINDOW, "--csv", str(out_csv),
-         "--cdm-dir", str(cdm_dir), "--sigma", "100", "500", "100", "--hbr", "15"],
+         "--cdm-dir", str(cdm_dir), "--sigma", "100", "500", "100", "--hbr", "15",
+         "--every-approach"],
         capture_output=True, text=True, timeout=600)
     assert done.returncode == 0, done.stderr
     assert "screening [" in done.stderr and "100%" in done.stderr
@@ -32,6 +33,9 @@ def test_python_m_screens_with_probabilities_csv_and_messages(tmp_path):
     assert "Pc" in lines[1]
     rows = list(csv.DictReader(out_csv.open()))
     assert len(rows) == count
+    # Every approach: some pair meets more than once in six hours.
+    pairs = [(row["primary_id"], row["secondary_id"]) for row in rows]
+    assert len(set(pairs)) < len(pairs)
     misses = [float(row["miss_distance_km"]) for row in rows]
     assert max(misses) < 5.0
     # The table lists the nearest first.
