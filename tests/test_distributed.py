@@ -165,3 +165,17 @@ with LocalCluster(n_workers=1, threads_per_worker=1, processes=False,
     except RuntimeError as error:
         print(error)
 """) == "Fault: broken invariant"
+
+
+def test_merged_reports_keep_their_element_sets_for_assessment(client):
+    catalog = TLECatalog.from_tle_file(str(CATALOG))
+    start, end = utc(START), utc(START + 0.05)
+    got = screen(catalog, start, end, 10.0, client=client, blocks=3)
+    alone = Constellation.from_tle_catalog(catalog).get_ca_report_vs_many(start, end, 10.0)
+    sigmas = (0.1, 0.5, 0.1)
+    expected = {(a.primary_id, a.secondary_id): p for a, p in
+                zip(alone.close_approaches, alone.assess(sigmas, 0.02))}
+    for approach, probability in zip(got.close_approaches, got.assess(sigmas, 0.02)):
+        key = (approach.primary_id, approach.secondary_id)
+        reference = expected.get(key, expected.get(key[::-1]))
+        assert probability == pytest.approx(reference, rel=1e-9, abs=1e-300)
