@@ -115,22 +115,6 @@ def test_package_imports_without_the_distributed_module(fresh_python):
         "'dask' in sys.modules)") == "False False"
 
 
-def test_catalog_records_carry_names_and_the_geometry_of_their_primary(client):
-    # Blocks may list a pair the other way round; the merge orders it and
-    # takes the miss vector in the primary's axes after that.
-    catalog = TLECatalog.from_tle_file(str(CATALOG))
-    constellation = Constellation.from_tle_catalog(catalog)
-    start, end = utc(START), utc(START + 0.05)
-    got = screen(catalog, start, end, 10.0, client=client, blocks=3)
-    assert len(got.close_approaches) > 5
-    for approach in got.close_approaches:
-        primary = constellation[approach.primary_id]
-        assert approach.primary_name == catalog[approach.primary_id].name == primary.name
-        assert approach.secondary_norad_id == catalog[approach.secondary_id].norad_id
-        alone = primary.get_close_approach(constellation[approach.secondary_id], start, end, 10.0)
-        assert alone.relative_speed == pytest.approx(approach.relative_speed, rel=1e-9)
-        np.testing.assert_allclose(alone.miss_rtn, approach.miss_rtn, rtol=0, atol=1e-6)
-
 
 def test_a_failing_block_is_raised_not_waited_for(fresh_python):
     # A BaseException that is not an Exception (as the library's
@@ -165,6 +149,23 @@ with LocalCluster(n_workers=1, threads_per_worker=1, processes=False,
     except RuntimeError as error:
         print(error)
 """) == "Fault: broken invariant"
+
+
+def test_catalog_records_carry_names_and_the_geometry_of_their_primary(client):
+    # Blocks may list a pair the other way round; the merge orders it and
+    # takes the miss vector in the primary's axes after that.
+    catalog = TLECatalog.from_tle_file(str(CATALOG))
+    constellation = Constellation.from_tle_catalog(catalog)
+    start, end = utc(START), utc(START + 0.05)
+    got = screen(catalog, start, end, 10.0, client=client, blocks=3)
+    assert len(got.close_approaches) > 5
+    for approach in got.close_approaches:
+        primary = constellation[approach.primary_id]
+        assert approach.primary_name == catalog[approach.primary_id].name == primary.name
+        assert approach.secondary_norad_id == catalog[approach.secondary_id].norad_id
+        alone = primary.get_close_approach(constellation[approach.secondary_id], start, end, 10.0)
+        assert alone.relative_speed == pytest.approx(approach.relative_speed, rel=1e-9)
+        np.testing.assert_allclose(alone.miss_rtn, approach.miss_rtn, rtol=0, atol=1e-6)
 
 
 def test_merged_reports_keep_their_element_sets_for_assessment(client):
