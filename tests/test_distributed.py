@@ -166,3 +166,17 @@ def test_catalog_records_carry_names_and_the_geometry_of_their_primary(client):
         alone = primary.get_close_approach(constellation[approach.secondary_id], start, end, 10.0)
         assert alone.relative_speed == pytest.approx(approach.relative_speed, rel=1e-9)
         np.testing.assert_allclose(alone.miss_rtn, approach.miss_rtn, rtol=0, atol=1e-6)
+
+
+def test_merged_reports_keep_their_element_sets_for_assessment(client):
+    catalog = TLECatalog.from_tle_file(str(CATALOG))
+    start, end = utc(START), utc(START + 0.05)
+    got = screen(catalog, start, end, 10.0, client=client, blocks=3)
+    alone = Constellation.from_tle_catalog(catalog).get_ca_report_vs_many(start, end, 10.0)
+    sigmas = (0.1, 0.5, 0.1)
+    expected = {(a.primary_id, a.secondary_id): p for a, p in
+                zip(alone.close_approaches, alone.assess(sigmas, 0.02))}
+    for approach, probability in zip(got.close_approaches, got.assess(sigmas, 0.02)):
+        key = (approach.primary_id, approach.secondary_id)
+        reference = expected.get(key, expected.get(key[::-1]))
+        assert probability == pytest.approx(reference, rel=1e-9, abs=1e-300)

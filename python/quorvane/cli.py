@@ -97,26 +97,20 @@ def _progress_bar(stream, width: int = 40) -> Callable[[int, int], None]:
     return draw
 
 
-def _label(constellation: Constellation, member: str) -> str:
-    satellite = constellation[member]
-    return f"{satellite.norad_id} {satellite.name or ''}".strip()
-
-
 Row = dict[str, Union[str, int, float, None]]
 
 
-def _rows(constellation: Constellation, report: CloseApproachReport) -> list[Row]:
+def _rows(report: CloseApproachReport) -> list[Row]:
     probabilities = report.collision_probabilities
     rows: list[Row] = []
     for index, approach in enumerate(report.close_approaches):
-        primary = constellation[approach.primary_id]
-        secondary = constellation[approach.secondary_id]
         rows.append({
             "tca_utc": approach.epoch.to_iso(),
-            "primary_id": approach.primary_id, "primary_norad_id": primary.norad_id,
-            "primary_name": primary.name or "",
-            "secondary_id": approach.secondary_id, "secondary_norad_id": secondary.norad_id,
-            "secondary_name": secondary.name or "",
+            "primary_id": approach.primary_id, "primary_norad_id": approach.primary_norad_id,
+            "primary_name": approach.primary_name or "",
+            "secondary_id": approach.secondary_id,
+            "secondary_norad_id": approach.secondary_norad_id,
+            "secondary_name": approach.secondary_name or "",
             "miss_distance_km": approach.distance,
             "relative_speed_km_s": approach.relative_speed,
             "collision_probability": (probabilities[index] if probabilities is not None
@@ -129,15 +123,16 @@ def _number(value: Union[str, int, float, None]) -> float:
     return float("nan") if value is None else float(value)
 
 
-def _table(rows: list[Row], labels: list[tuple[str, str]], top: int,
-           out) -> None:
+def _table(rows: list[Row], top: int, out) -> None:
     order = sorted(range(len(rows)), key=lambda i: _number(rows[i]["miss_distance_km"]))
     with_pc = any(row["collision_probability"] is not None for row in rows)
     header = f"{'TCA (UTC)':<24} {'primary':<26} {'secondary':<26} {'miss km':>9} {'km/s':>7}"
     out.write(header + (f" {'Pc':>10}" if with_pc else "") + "\n")
     for i in order[:top]:
         row = rows[i]
-        line = (f"{row['tca_utc']:<24} {labels[i][0][:26]:<26} {labels[i][1][:26]:<26} "
+        labels = [f"{row[side + '_norad_id']} {row[side + '_name']}".strip()[:26]
+                  for side in ("primary", "secondary")]
+        line = (f"{row['tca_utc']:<24} {labels[0]:<26} {labels[1]:<26} "
                 f"{_number(row['miss_distance_km']):9.3f} "
                 f"{_number(row['relative_speed_km_s']):7.3f}")
         if with_pc:
@@ -177,12 +172,10 @@ def _screen(args: argparse.Namespace, out, err) -> int:
     sigmas_km = tuple(s / 1000.0 for s in args.sigma) if args.sigma else None
     if sigmas_km is not None:
         report.assess(sigmas_km, args.hbr / 1000.0)
-    rows = _rows(constellation, report)
-    labels = [(_label(constellation, a.primary_id), _label(constellation, a.secondary_id))
-              for a in report.close_approaches]
+    rows = _rows(report)
     out.write(f"{constellation.count} satellites, {start.to_iso()} + {args.days:g} d, "
               f"{args.threshold:g} km: {len(rows)} approaches\n")
-    _table(rows, labels, max(args.top, 0), out)
+    _table(rows, max(args.top, 0), out)
     if args.csv:
         _write_csv(args.csv, rows)
     if args.cdm_dir and sigmas_km is not None:

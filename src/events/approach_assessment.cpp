@@ -71,16 +71,15 @@ std::optional<Error> assess_member(const std::string& id, const Orbits& orbits,
 
 }  // namespace
 
-std::shared_ptr<const Orbits> approach_orbits(const std::vector<CloseApproach>& approaches,
-                                              const std::vector<const Satellite*>& members) {
-  std::unordered_map<std::string, const Satellite*> by_id;
-  for (const Satellite* s : members) by_id.emplace(s->id(), s);
+std::shared_ptr<const Orbits> approach_orbits(
+    const std::vector<CloseApproach>& approaches,
+    const std::vector<std::pair<const Satellite*, const Satellite*>>& sides) {
   auto orbits = std::make_shared<Orbits>();
-  for (const CloseApproach& a : approaches) {
-    for (const std::string* id : {&a.primary_id, &a.secondary_id}) {
-      const auto found = by_id.find(*id);
-      if (found == by_id.end() || !found->second->has_propagator() || orbits->count(*id)) continue;
-      orbits->emplace(*id, found->second->propagator()->tle().fields());
+  for (std::size_t i = 0; i < approaches.size() && i < sides.size(); ++i) {
+    for (const auto& [id, satellite] : {std::pair{&approaches[i].primary_id, sides[i].first},
+                                        std::pair{&approaches[i].secondary_id, sides[i].second}}) {
+      if (satellite == nullptr || !satellite->has_propagator() || orbits->count(*id)) continue;
+      orbits->emplace(*id, satellite->propagator()->tle().fields());
     }
   }
   return orbits;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bodies/satellite.h"
@@ -20,10 +21,12 @@
 
 namespace qv {
 
-// The element sets of the members `approaches` name, found by id among
-// `members` (the first member with an id wins).
+// The element sets of the two satellites of each approach (`sides`, in the
+// same order), by the ids the approaches name them by; an id named twice
+// keeps its first satellite's set.
 std::shared_ptr<const std::unordered_map<std::string, TLE::Fields>> approach_orbits(
-    const std::vector<CloseApproach>& approaches, const std::vector<const Satellite*>& members);
+    const std::vector<CloseApproach>& approaches,
+    const std::vector<std::pair<const Satellite*, const Satellite*>>& sides);
 
 // Covariances at the members' element-set epochs: one per member id, else
 // `fallback`; in J2000 or in each member's own RTN axes there.

@@ -109,7 +109,7 @@ Result<CloseApproachReport> ca_report_vs_one(Constellation& constellation, Satel
                                              bool every_approach) {
   auto window = screening_window(start, end, threshold_km);
   if (!window) return window.error();
-  CloseApproachReport report{{}, start, end, threshold_km, std::nullopt};
+  CloseApproachReport report{{}, start, end, threshold_km, std::nullopt, nullptr, std::nullopt};
   if (!screenable(sat)) return report;
 
   const auto members = constellation.members();
@@ -147,9 +147,8 @@ Result<CloseApproachReport> ca_report_vs_one(Constellation& constellation, Satel
   }
   // The count covers every member, not only those the shell test kept.
   report.counts->targets = members.size() + 1;
-  others.insert(others.begin(), &sat);
-  report.orbits = approach_orbits(report.close_approaches, others);
   describe_approaches(report.close_approaches, sides);
+  report.orbits = approach_orbits(report.close_approaches, sides);
   return report;
 }
 
@@ -164,7 +163,7 @@ Result<CloseApproachReport> vs_many(Constellation& constellation, const Epoch& s
                                     const std::vector<std::uint8_t>* first_side) {
   auto window = screening_window(start, end, threshold_km);
   if (!window) return window.error();
-  CloseApproachReport report{{}, start, end, threshold_km, std::nullopt};
+  CloseApproachReport report{{}, start, end, threshold_km, std::nullopt, nullptr, std::nullopt};
 
   const auto members = constellation.members();
   std::vector<std::uint8_t> usable(members.size(), 0);
@@ -189,8 +188,8 @@ Result<CloseApproachReport> vs_many(Constellation& constellation, const Epoch& s
                                              found.minimum, start.time_system));
     sides.emplace_back(screened[found.primary], screened[found.secondary]);
   }
-  report.orbits = approach_orbits(report.close_approaches, screened);
   describe_approaches(report.close_approaches, sides);
+  report.orbits = approach_orbits(report.close_approaches, sides);
   if (counts) *counts = *report.counts;
   return report;
 }

@@ -15,6 +15,7 @@
 
 #include "bodies/constellation.h"
 #include "catalogs/tle_catalog.h"
+#include "events/approach_assessment.h"
 #include "events/close_approach_geometry.h"
 #include "events/close_approach_search.h"
 #include "lib/python/binding.h"
@@ -250,6 +251,7 @@ CloseApproachReport merged_report(const Epoch& start, const Epoch& end, double t
   // The geometry in the primary's axes is taken after the merge, which may
   // have swapped a block's primary and secondary.
   describe_approaches(report.close_approaches, sides);
+  report.orbits = approach_orbits(report.close_approaches, sides);
   return report;
 }
 

@@ -15,11 +15,15 @@ import math
 import os
 import re
 from collections.abc import Callable, Mapping, Sequence
-from typing import TYPE_CHECKING, Union
+from typing import TYPE_CHECKING, Any, Union
 
 import numpy as np
 
-from .._quorvane import estimation as _estimation
+from .._quorvane import estimation
+
+# The RTN turns (_covariance_from_rtn, _covariance_to_rtn, _vector_to_rtn) are
+# private helpers of the extension, outside its stubs.
+_estimation: Any = estimation
 from .._quorvane.elements import CartesianState, CartesianVector
 from .._quorvane.enums import ReferenceFrame
 from .cdm import ConjunctionMessage, ConjunctionObject, _epoch_text, _text, write_cdm

@@ -27,12 +27,16 @@ import xml.parsers.expat
 from dataclasses import dataclass, field
 from decimal import Decimal, InvalidOperation
 from fractions import Fraction
-from typing import Iterator, Optional, Sequence, Union
+from typing import Any, Iterator, Optional, Sequence, Union
 from xml.sax.saxutils import escape
 
 import numpy as np
 
-from .._quorvane import estimation as _estimation
+from .._quorvane import estimation
+
+# The RTN turns (_covariance_from_rtn, _covariance_to_rtn, _vector_to_rtn) are
+# private helpers of the extension, outside its stubs.
+_estimation: Any = estimation
 from .._quorvane.elements import CartesianState, CartesianVector
 from .._quorvane.enums import ReferenceFrame, TimeSystem
 from .._quorvane.time import Epoch
