@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "check.h"
+#include "sgp4_sets.h"
 #include "saal/saal.h"
 #include "sgp4prop/deep_space.h"
 
@@ -12,28 +13,12 @@ using saal::Key;
 
 namespace {
 
-// Verification sets of the `sgp4` package: 12-hour resonance (08195) and
-// 24-hour resonance (26900).
-const char* kResonantSets[][2] = {
-    {"1 08195U 75081A   06176.33215444  .00000099  00000-0  11873-3 0   813",
-     "2 08195  64.1586 279.0717 6877146 264.7651  20.2257  2.00491383225656"},
-    {"1 26900U 01039A   06106.74503247  .00000045  00000-0  10000-3 0  8290",
-     "2 26900   0.0164 266.5378 0003319  86.1794 182.2590  1.00273847 16981"},
-};
+// The two resonant verification sets: 12-hour (08195) and 24-hour (26900).
+const char* const* kResonantSets[] = {sgp4_test_sets::kSets[sgp4_test_sets::k12HourResonance],
+                                      sgp4_test_sets::kSets[sgp4_test_sets::k24HourResonance]};
 
-struct Loaded {
-  Key key;
-  double epoch;
-};
-
-Loaded load_resonant(const char* line1, const char* line2) {
-  double xa[64];
-  char xs[saal::kTextBufferSize] = {};
-  saal::TleLinesToArray(line1, line2, xa, xs);
-  const Key key = saal::TleAddSatFrArray(xa, xs);
-  saal::Sgp4InitSat(key);
-  return {key, xa[saal::XA_TLE_EPOCH]};
-}
+using sgp4_test_sets::Loaded;
+using sgp4_test_sets::load;
 
 void unload(Key key) {
   saal::Sgp4RemoveSat(key);
@@ -58,7 +43,7 @@ std::vector<double> far_days(double epoch, double sign) {
 TEST(sgp4_resonance_carried_forward_gives_the_bits_of_integrating_from_epoch) {
   saal::SetAllKeyMode(1);
   for (const auto& set : kResonantSets) {
-    const Loaded sat = load_resonant(set[0], set[1]);
+    const Loaded sat = load(set[0], set[1]);
     for (const double sign : {1.0, -1.0}) {
       std::vector<double> days = far_days(sat.epoch, sign);
       const std::size_t n = days.size();
@@ -106,7 +91,7 @@ TEST(sgp4_resonance_carried_forward_gives_the_bits_of_integrating_from_epoch) {
 // once, as not finite unless the drag terms failed first.
 TEST(sgp4_resonance_beyond_its_span_fails_as_not_finite) {
   saal::SetAllKeyMode(1);
-  const Loaded sat = load_resonant(kResonantSets[1][0], kResonantSets[1][1]);
+  const Loaded sat = load(kResonantSets[1][0], kResonantSets[1][1]);
   const double bound_days = saal::sgp4::kMaxResonanceMinutes / 1440.0;
   double just_beyond = sat.epoch + bound_days * 1.001;
   double state[6];
