@@ -161,8 +161,7 @@ def test_end_is_read_in_the_start_time_system(report):
 SAMPLING_CHILD = """
 import resource, sys
 sys.path.insert(0, {tests!r})
-resource.setrlimit(resource.RLIMIT_AS, (3 << 30, 3 << 30))
-from quorvane._quorvane.bodies import Observatory
+{cap}from quorvane._quorvane.bodies import Observatory
 from quorvane._quorvane.time import TimeSpan
 from test_horizon_access import DAY0, constellation, sat, utc
 site = Observatory(40.0, -100.0, 0.3)
@@ -187,13 +186,16 @@ for call in (lambda: constellation({{"leo": sat()}}).get_horizon_access_report(
 def test_tiny_min_duration_is_refused_before_allocating(seconds):
     # A child with 3 GB of address space and a minute: a sweep sized by the
     # step alone would exhaust one or the other (a day on 5 ms is 17 million
-    # samples; 1e-9 s does not move a day count).
+    # samples; 1e-9 s does not move a day count). A sanitizer's own
+    # reservations do not fit under such a cap, so none is set there.
     import os
     import subprocess
     import sys
     tests = os.path.dirname(os.path.abspath(__file__))
-    done = subprocess.run([sys.executable, "-c", SAMPLING_CHILD.format(tests=tests,
-                                                                       seconds=seconds)],
+    cap = "" if "san.so" in os.environ.get("LD_PRELOAD", "") else (
+        "resource.setrlimit(resource.RLIMIT_AS, (3 << 30, 3 << 30))\n")
+    child = SAMPLING_CHILD.format(tests=tests, seconds=seconds, cap=cap)
+    done = subprocess.run([sys.executable, "-c", child],
                           capture_output=True, text=True, timeout=60)
     assert done.returncode == 0, done.stderr
     lines = done.stdout.splitlines()
