@@ -118,12 +118,11 @@ def ns_of(epoch):
 
 @pytest.fixture(scope="module")
 def access_report(constellation):
-    # Two sites, so rows of both interleave by rise time.
+    # Two sites, so rows of both interleave by rise time. The satellite is
+    # chosen by number, not by its random key: a low orbit, seen from both.
     start = Epoch.from_days_since_1950(START, TimeSystem.UTC)
-    members = Constellation()
-    for key in sorted(constellation.keys())[:40]:
-        members[key] = constellation[key]
-    satellite = members[sorted(members.keys())[0]]
+    satellite = constellation.get_by_norad_id(1021)
+    assert satellite.name == "QSHELL-A 0089"
     sites = [Observatory(40.0, -100.0, 0.3), Observatory(-30.0, 20.0, 1.0)]
     return satellite.get_observatory_access_report(
         sites, start, start + TimeSpan.from_hours(12), 10.0, TimeSpan.from_minutes(2)), satellite
