@@ -17,6 +17,7 @@
 #include "propagation/bulk_propagation.h"
 #include "propagation/sgp4_leases.h"
 #include "time/epoch.h"
+#include "time/unix_time.h"
 
 namespace qv::py {
 namespace {
@@ -140,9 +141,6 @@ std::int64_t ticks_per_day(const std::string& unit) {
   return 0;
 }
 
-// Day 1.0 of the count since 1950 is 1950-01-01 00:00; 1970-01-01 is 7306.
-constexpr double kUnixEpochDs50 = 7306.0;
-
 std::vector<double> datetime_days(nb::object array) {
   nb::object np = numpy_module();
   nb::tuple unit_and_count = nb::borrow<nb::tuple>(np.attr("datetime_data")(array.attr("dtype")));
@@ -169,7 +167,7 @@ std::vector<double> datetime_days(nb::object array) {
       rest += per_day;
       --whole;
     }
-    days[i] = kUnixEpochDs50 + static_cast<double>(whole) +
+    days[i] = kUnixEpochDaysSince1950 + static_cast<double>(whole) +
               static_cast<double>(rest) / static_cast<double>(per_day);
   }
   return days;
